@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class TDatabase;
+class TField;
+
+// A statement over the directory and, while open, its result: a current row, movement,
+// bookmarks (row numbers) and field objects that read the current row.
+//
+// The result is fetched lazily in batches, so a million-row result opens at once; rows are kept
+// in a compact form, never as a million decoded QVariant rows. Row numbers count from 0.
+class TQuery : public QObject {
+    Q_OBJECT
+public:
+    TQuery(QObject* owner, const QString& name);
+    ~TQuery() override;
+
+    void setDatabase(TDatabase* database);
+    TDatabase* database() const;
+
+    // Replacing the statement closes the dataset and drops the parameters' values.
+    const QStringList& SQL() const;
+    void setSQL(const QStringList& lines);
+    QString statementText() const; // the lines joined with a newline
+
+    // Parameters, '?' or ':name', bound in order of appearance. Values: qint64/int (integer),
+    // double (float), QString (text), null QVariant (NULL).
+    void setParam(int index, const QVariant& value);
+    void setParam(const QString& name, const QVariant& value);
+
+    void Open();  // throws DbError; a no-op when already open
+    void Close(); // a no-op when closed
+    bool Active() const;
+    void setActive(bool active);
+    bool IsEmpty() const; // closed, or open with no row
+
+    // Movement. On an empty or closed dataset every move is a no-op and Eof()/Bof() are true.
+    void First();
+    void Next(); // past the last row sets Eof() and stays on the last row
+    void Prior();
+    void Last(); // fetches everything
+    bool Eof() const;
+    bool Bof() const;
+    qint64 RecNo() const; // current row, -1 when there is none
+    void setRecNo(qint64 row); // clamped into the fetched rows; fetches up to row when needed
+
+    using Bookmark = qint64;
+    Bookmark GetBookmark() const { return RecNo(); }
+    void GotoBookmark(Bookmark b) { setRecNo(b); }
+
+    // Lazy fetching, for views.
+    qint64 fetchedRowCount() const;
+    bool canFetchMore() const;
+    void fetchMore(qint64 rows);
+    void fetchAll();
+
+    // Fields: the persistent ones when any were declared, else one per result column (made at Open).
+    const std::vector<TField*>& Fields() const;
+    TField* FindField(const QString& name) const; // case-insensitive; nullptr when absent
+    TField* FieldByName(const QString& name) const; // throws DbError when absent
+
+    // Reading any fetched row without moving: for grids and the report.
+    QVariant value(qint64 row, int fieldIndex) const;
+    QString displayText(qint64 row, int fieldIndex) const;
+
+    // Result columns as the engine names them (valid while open).
+    QStringList columnNames() const;
+
+signals:
+    void activeChanged(bool active);         // after Open and after Close
+    void currentRowChanged(qint64 row);      // after the current row moved (also -1 on close)
+    void rowsFetched(qint64 first, qint64 last); // rows [first, last] were appended
+
+private:
+    friend class TField;
+    void addPersistentField(TField* field);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CodePage.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+struct DbfField {
+    QString name;     // as stored in the header, upper case, without the padding NULs
+    char type = 'C';  // dBASE type letter: C N F L D I B O Y T M G P @ + ...
+    int offset = 0;   // byte offset inside the record; byte 0 of a record is the deletion flag
+    int length = 0;   // bytes in the record
+    int decimals = 0; // for N and F
+};
+
+// What identifies one version of a file on disk, so that a table replaced while the program runs
+// is noticed at the next statement.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, mtimeNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const QString& path); // all zero when the file cannot be stat'ed
+
+// One dBASE file, opened read-only and mapped into memory. Every accessor is bounds-safe: the
+// header is validated at open, so record(i) for i < recordCount() lies inside the mapping.
+class DbfTable {
+public:
+    // Throws DbError, naming the file and what is wrong with it. When codePage is empty the
+    // language-driver byte decides, else Windows-1251.
+    static std::shared_ptr<const DbfTable> open(const QString& path, std::optional<CodePage> codePage = {});
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    const QString& path() const;
+    FileIdentity identity() const;
+    CodePage codePage() const;
+    std::uint8_t versionByte() const;
+    std::uint8_t languageDriver() const;
+
+    const std::vector<DbfField>& fields() const;
+    int fieldIndex(const QString& name) const; // case-insensitive; -1 when absent
+
+    std::uint32_t recordCount() const; // physical records, deleted ones included
+    int recordLength() const;
+    const char* record(std::uint32_t i) const;
+    bool isDeleted(std::uint32_t i) const;
+
+    // The field's bytes, trailing blanks (and NULs) removed; for N and F also leading blanks.
+    std::string_view raw(std::uint32_t rec, int field) const;
+    // Decoded text of a character field (any type reads as text here: dates as YYYYMMDD, etc.).
+    QString text(std::uint32_t rec, int field) const;
+    // Numeric value of N, F, I, B, O, Y and + fields; empty when the field is blank or not a
+    // number. Throws DbError for a type that has no numeric reading (e.g. C, M).
+    std::optional<double> number(std::uint32_t rec, int field) const;
+    // L fields: true, false or empty (blank, '?').
+    std::optional<bool> logical(std::uint32_t rec, int field) const;
+
+private:
+    struct Impl;
+    explicit DbfTable(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db
