@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test: the whole suite on the normal build, then the
+# engine's unit tests again under the address and undefined-behaviour sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${KVARSEL_BUILD_DIR:-$root/build}
+(cd "$build" && ctest --output-on-failure -j2 --timeout 600)
+
+asan=$build-asan
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVARSEL_SANITIZE=ON -DKVARSEL_BENCH=OFF >/dev/null
+cmake --build "$asan" -j"$(nproc)" --target dbf_tests db_tests
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2 -L unit)
