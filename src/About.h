@@ -7,11 +7,17 @@ namespace Ui {
 class TAboutBox;
 }
 
+// The About window: product name, version, date and city.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
+
+    void OKButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TAboutBox> ui;
