@@ -21,5 +21,9 @@ std::optional<std::string> encode(const QString& text, CodePage cp);
 // The byte's upper-case form in that code page (Latin and Cyrillic letters), for fast
 // case-insensitive comparison of raw field bytes.
 std::uint8_t upperByte(std::uint8_t byte, CodePage cp);
+// The same as a 256-entry table, for loops that compare many bytes.
+const std::uint8_t* upperTable(CodePage cp);
+// "cp1251", "cp1252" or "cp866".
+QString codePageName(CodePage cp);
 
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     // Throws DbError, naming the file and what is wrong with it. When codePage is empty the
     // language-driver byte decides, else Windows-1251.
     static std::shared_ptr<const DbfTable> open(const QString& path, std::optional<CodePage> codePage = {});
+    // The same over bytes already in memory (tests, fuzzing); `name` stands for the path in messages.
+    static std::shared_ptr<const DbfTable> openBytes(QByteArray bytes, const QString& name,
+                                                     std::optional<CodePage> codePage = {});
     ~DbfTable();
     DbfTable(const DbfTable&) = delete;
     DbfTable& operator=(const DbfTable&) = delete;
@@ -53,15 +57,19 @@ public:
     const char* record(std::uint32_t i) const;
     bool isDeleted(std::uint32_t i) const;
 
-    // The field's bytes, trailing blanks (and NULs) removed; for N and F also leading blanks.
+    // The field's bytes, trailing blanks (and NULs) removed; for N, F and memo block numbers also leading
+    // blanks. Binary fields (I, +, O, Y, T, @, the B of Visual FoxPro, 4-byte memo blocks) come whole.
     std::string_view raw(std::uint32_t rec, int field) const;
-    // Decoded text of a character field (any type reads as text here: dates as YYYYMMDD, etc.).
+    // Decoded text of a character field (any type reads as text here: dates as YYYYMMDD, binary
+    // numbers in decimal, FoxPro date-times as "yyyy-MM-dd HH:mm:ss", other binary data in hex).
     QString text(std::uint32_t rec, int field) const;
     // Numeric value of N, F, I, B, O, Y and + fields; empty when the field is blank or not a
     // number. Throws DbError for a type that has no numeric reading (e.g. C, M).
     std::optional<double> number(std::uint32_t rec, int field) const;
-    // L fields: true, false or empty (blank, '?').
+    // L fields: true, false or empty (blank, '?'). Throws DbError for any other type.
     std::optional<bool> logical(std::uint32_t rec, int field) const;
+    // Whether number() reads this field.
+    bool isNumeric(int field) const;
 
 private:
     struct Impl;

@@ -1,0 +1,256 @@
+#include "DbfTable.h"
+
+#include "DbError.h"
+#include "DbfLayout.h"
+#include "DbfNumber.h"
+#include "FileMapping.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <bit>
+#include <cstring>
+
+namespace db {
+namespace {
+
+std::uint32_t le32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
+}
+std::uint32_t be32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(b[3]) | std::uint32_t(b[2]) << 8 | std::uint32_t(b[1]) << 16 |
+           std::uint32_t(b[0]) << 24;
+}
+std::uint64_t le64(const char* p) {
+    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
+}
+
+bool isBinary(FieldReading r) {
+    switch (r) {
+    case FieldReading::Text:
+    case FieldReading::Number:
+    case FieldReading::BlockDigits:
+    case FieldReading::Logical:
+    case FieldReading::Date:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<double> binaryNumber(FieldReading r, const char* p) {
+    switch (r) {
+    case FieldReading::Int32LE:
+        return double(std::int32_t(le32(p)));
+    case FieldReading::Int32Sorted:
+        return double(std::int32_t(be32(p) ^ 0x80000000u));
+    case FieldReading::Double: {
+        const double value = std::bit_cast<double>(le64(p));
+        return std::isnan(value) ? std::nullopt : std::optional(value);
+    }
+    case FieldReading::Currency:
+        return double(std::int64_t(le64(p))) / 10000.0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// FoxPro date-times: a Julian day number and milliseconds since midnight; day 0 is an empty value.
+QString dateTimeText(const char* p) {
+    const std::uint32_t day = le32(p);
+    const std::uint32_t ms = le32(p + 4);
+    const QDate date = QDate::fromJulianDay(day);
+    if (day == 0 || !date.isValid())
+        return {};
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000u));
+    return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+struct DbfTable::Impl {
+    QString path;
+    FileIdentity identity;
+    std::unique_ptr<FileMapping> mapping; // the file on disk, or
+    QByteArray bytes;                     // bytes handed over by openBytes()
+    DbfLayout layout;
+    const char* records = nullptr;
+
+    void checkRecord(std::uint32_t rec) const {
+        if (rec >= layout.recordCount) [[unlikely]]
+            throw DbError(QStringLiteral("Table %1 has no record %2: it holds %3")
+                              .arg(path)
+                              .arg(rec)
+                              .arg(layout.recordCount));
+    }
+    void checkField(int field) const {
+        if (field < 0 || std::size_t(field) >= layout.fields.size()) [[unlikely]]
+            throw DbError(QStringLiteral("Table %1 has no field number %2").arg(path).arg(field));
+    }
+    const char* fieldBytes(std::uint32_t rec, int field) const {
+        checkRecord(rec);
+        checkField(field);
+        return records + std::size_t(rec) * std::size_t(layout.recordLength) + layout.fields[field].offset;
+    }
+    [[noreturn]] void refuse(int field, const char* reading) const {
+        const DbfField& f = layout.fields[field];
+        throw DbError(QStringLiteral("Field %1 of table %2 has type %3, which has no %4 value")
+                          .arg(f.name, path, QChar::fromLatin1(f.type), QLatin1String(reading)));
+    }
+};
+
+DbfTable::DbfTable(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+DbfTable::~DbfTable() = default;
+
+std::shared_ptr<const DbfTable> DbfTable::open(const QString& path, std::optional<CodePage> codePage) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->mapping = FileMapping::open(path);
+    impl->identity = impl->mapping->identity();
+    const std::string_view file = impl->mapping->bytes();
+    impl->layout = readDbfLayout(file, path, codePage);
+    impl->records = file.data() + impl->layout.headerLength;
+    return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
+}
+
+std::shared_ptr<const DbfTable> DbfTable::openBytes(QByteArray bytes, const QString& name,
+                                                    std::optional<CodePage> codePage) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = name;
+    impl->bytes = std::move(bytes);
+    const std::string_view file(impl->bytes.constData(), std::size_t(impl->bytes.size()));
+    impl->layout = readDbfLayout(file, name, codePage);
+    impl->records = file.data() + impl->layout.headerLength;
+    return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
+}
+
+const QString& DbfTable::path() const {
+    return d->path;
+}
+FileIdentity DbfTable::identity() const {
+    return d->identity;
+}
+CodePage DbfTable::codePage() const {
+    return d->layout.codePage;
+}
+std::uint8_t DbfTable::versionByte() const {
+    return d->layout.version;
+}
+std::uint8_t DbfTable::languageDriver() const {
+    return d->layout.languageDriver;
+}
+const std::vector<DbfField>& DbfTable::fields() const {
+    return d->layout.fields;
+}
+
+int DbfTable::fieldIndex(const QString& name) const {
+    const auto& fields = d->layout.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+std::uint32_t DbfTable::recordCount() const {
+    return d->layout.recordCount;
+}
+int DbfTable::recordLength() const {
+    return d->layout.recordLength;
+}
+
+const char* DbfTable::record(std::uint32_t i) const {
+    d->checkRecord(i);
+    return d->records + std::size_t(i) * std::size_t(d->layout.recordLength);
+}
+
+bool DbfTable::isDeleted(std::uint32_t i) const {
+    return *record(i) == '*';
+}
+
+std::string_view DbfTable::raw(std::uint32_t rec, int field) const {
+    const char* p = d->fieldBytes(rec, field);
+    std::size_t n = std::size_t(d->layout.fields[field].length);
+    const FieldReading reading = d->layout.readings[field];
+    if (isBinary(reading))
+        return {p, n};
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+        --n;
+    if (reading == FieldReading::Number || reading == FieldReading::BlockDigits)
+        while (n > 0 && *p == ' ') {
+            ++p;
+            --n;
+        }
+    return {p, n};
+}
+
+QString DbfTable::text(std::uint32_t rec, int field) const {
+    const std::string_view bytes = raw(rec, field);
+    switch (d->layout.readings[field]) {
+    case FieldReading::Int32LE:
+    case FieldReading::Int32Sorted:
+    case FieldReading::Double:
+    case FieldReading::Currency: {
+        const auto value = binaryNumber(d->layout.readings[field], bytes.data());
+        return value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QString();
+    }
+    case FieldReading::BlockNumber:
+        return QString::number(le32(bytes.data()));
+    case FieldReading::DateTime:
+        return dateTimeText(bytes.data());
+    case FieldReading::Bytes:
+        return QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex());
+    default:
+        return decode(bytes, d->layout.codePage);
+    }
+}
+
+std::optional<double> DbfTable::number(std::uint32_t rec, int field) const {
+    const std::string_view bytes = raw(rec, field);
+    const FieldReading reading = d->layout.readings[field];
+    if (reading == FieldReading::Number)
+        return parseDbfNumber(bytes);
+    if (!isNumeric(field))
+        d->refuse(field, "numeric");
+    return binaryNumber(reading, bytes.data());
+}
+
+std::optional<bool> DbfTable::logical(std::uint32_t rec, int field) const {
+    const std::string_view bytes = raw(rec, field);
+    if (d->layout.readings[field] != FieldReading::Logical)
+        d->refuse(field, "logical");
+    if (bytes.empty())
+        return std::nullopt;
+    switch (bytes[0]) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool DbfTable::isNumeric(int field) const {
+    d->checkField(field);
+    switch (d->layout.readings[field]) {
+    case FieldReading::Number:
+    case FieldReading::Int32LE:
+    case FieldReading::Int32Sorted:
+    case FieldReading::Double:
+    case FieldReading::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace db

@@ -1,0 +1,217 @@
+#include "DbfBytes.h"
+
+#include "DbError.h"
+#include "db/dbf/DbfTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using db::DbfTable;
+using dbftest::Family;
+using dbftest::RawTable;
+
+namespace {
+
+const QString kName = QStringLiteral("/srv/directory/tel.DBF");
+
+RawTable valid() {
+    RawTable t;
+    t.fields = {{"NOM", 'N', 6}, {"FM", 'C', 20}, {"KB", 'N', 4}};
+    for (const char* nom : {"111111", "222222", "333333"})
+        t.records.push_back(dbftest::record(t, {nom, "PETROV", "1"}));
+    return t;
+}
+
+QByteArray validBytes() {
+    return valid().bytes();
+}
+
+QByteArray withLe16(int at, std::uint16_t value) {
+    QByteArray b = validBytes();
+    dbftest::putLe16(b, at, value);
+    return b;
+}
+
+QByteArray withByte(int at, char value) {
+    QByteArray b = validBytes();
+    b[at] = value;
+    return b;
+}
+
+RawTable withField(dbftest::RawField field, Family family = Family::DBase3) {
+    RawTable t;
+    t.family = family;
+    t.version = family == Family::VisualFoxPro ? 0x30 : 0x03;
+    t.fields = {{"NOM", 'N', 6}, std::move(field)};
+    return t;
+}
+
+struct BadInput {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* fault;
+};
+
+// Header offsets of the valid table: the three descriptors start at 32, 64 and 96, the terminator
+// is at 128, records of 31 bytes start at 129.
+const BadInput kBadInputs[] = {
+    {"EmptyFile", [] { return QByteArray(); }, "is corrupt: the file is empty"},
+    {"ShorterThanAHeader", [] { return validBytes().left(20); },
+     "20 bytes long, too short for a dBASE header"},
+    {"ShorterThanADBase7Header",
+     [] {
+         QByteArray b = validBytes().left(40);
+         b[0] = 0x04;
+         return b;
+     },
+     "too short for a dBASE 7 header"},
+    {"UnknownVersionByte", [] { return withByte(0, 0x00); },
+     "version byte 0x00 is not that of a dBASE table"},
+    {"DBaseTwo", [] { return withByte(0, 0x02); }, "dBASE II and FoxBASE tables"},
+    {"HeaderLongerThanFile", [] { return withLe16(8, 60000); }, "header length 60000 exceeds the file size"},
+    {"HeaderShorterThanAnyHeader", [] { return withLe16(8, 20); },
+     "header length 20 is smaller than the 33 bytes a header needs"},
+    {"HeaderCutsTheDescriptors", [] { return withLe16(8, 100); },
+     "header length 100 is smaller than its 3 field descriptors need (129 bytes)"},
+    {"NoDescriptorTerminator",
+     [] {
+         QByteArray b = validBytes().left(128);
+         dbftest::putLe16(b, 8, 128);
+         dbftest::putLe32(b, 4, 0);
+         return b;
+     },
+     "the field descriptors have no 0x0D terminator"},
+    {"NoFields",
+     [] {
+         RawTable t;
+         t.fields = {};
+         return t.bytes();
+     },
+     "the header declares no fields"},
+    {"FieldWithoutName", [] { return withByte(32, '\0'); }, "field 1 has no name"},
+    {"FieldOfLengthZero", [] { return withByte(32 + 32 + 16, '\0'); }, "field FM has length 0"},
+    {"InvalidTypeByte", [] { return withByte(32 + 11, '\x01'); }, "field NOM has an invalid type byte 0x01"},
+    {"IntegerOfWrongWidth",
+     [] {
+         return withField({"I", 'I', 3}).bytes();
+     },
+     "field I of type I has length 3, expected 4"},
+    {"LogicalOfWrongWidth",
+     [] {
+         return withField({"L", 'L', 2}).bytes();
+     },
+     "field L of type L has length 2, expected 1"},
+    {"DateOfWrongWidth",
+     [] {
+         return withField({"D", 'D', 6}).bytes();
+     },
+     "field D of type D has length 6, expected 8"},
+    {"FoxProDoubleOfWrongWidth",
+     [] {
+         return withField({"B", 'B', 10}, Family::VisualFoxPro).bytes();
+     },
+     "field B of type B has length 10, expected 8"},
+    {"CurrencyOfWrongWidth",
+     [] {
+         return withField({"Y", 'Y', 4}).bytes();
+     },
+     "field Y of type Y has length 4, expected 8"},
+    {"FieldWiderThanTheRecord", [] { return withLe16(10, 20); },
+     "field FM (offset 7, 20 bytes) extends beyond the record length of 20"},
+    {"LastFieldPastTheRecord", [] { return withLe16(10, 30); },
+     "field KB (offset 27, 4 bytes) extends beyond the record length of 30"},
+    {"RecordLengthZero", [] { return withLe16(10, 0); }, "the record length is 0"},
+    {"TruncatedInTheLastRecord", [] { return validBytes().left(129 + 31 * 2 + 10); },
+     "header declares 3 records of 31 bytes but the file holds only 2"},
+    {"TruncatedAfterTheHeader", [] { return validBytes().left(129); },
+     "header declares 3 records of 31 bytes but the file holds only 0"},
+    {"MoreRecordsThanTheFileHolds",
+     [] {
+         QByteArray b = validBytes();
+         dbftest::putLe32(b, 4, 1000);
+         return b;
+     },
+     "header declares 1000 records of 31 bytes but the file holds only 3"},
+    {"RecordCountAtItsLimit",
+     [] {
+         QByteArray b = validBytes();
+         dbftest::putLe32(b, 4, 0xFFFFFFFFu);
+         return b;
+     },
+     "header declares 4294967295 records"},
+};
+
+class MalformedTable : public testing::TestWithParam<BadInput> {};
+
+TEST_P(MalformedTable, RaisesADatabaseErrorNamingTheFileAndTheFault) {
+    try {
+        const auto table = DbfTable::openBytes(GetParam().bytes(), kName);
+        FAIL() << "opened, " << table->recordCount() << " records";
+    } catch (const db::DbError& e) {
+        const QString message = e.message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Table ") + kName)) << e.what();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().fault))) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, MalformedTable, testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MalformedTable, ExtraBytesAfterTheDeclaredRecordsAreIgnored) {
+    QByteArray b = validBytes();
+    b += QByteArray(100, 'x');
+    EXPECT_EQ(DbfTable::openBytes(b, kName)->recordCount(), 3u);
+}
+
+TEST(MalformedTable, AFileWithoutTheEndOfFileMarkIsWhole) {
+    EXPECT_EQ(DbfTable::openBytes(validBytes().chopped(1), kName)->recordCount(), 3u);
+}
+
+class TableOnDisk : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    void expectError(const QString& file, const char* fault) {
+        try {
+            DbfTable::open(file);
+            FAIL() << "opened " << file.toStdString();
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(file)) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(fault))) << e.what();
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(TableOnDisk, MissingFile) {
+    expectError(path("tel.DBF"), "does not exist");
+}
+
+TEST_F(TableOnDisk, MissingFolder) {
+    expectError(path("nowhere/tel.DBF"), "does not exist");
+}
+
+TEST_F(TableOnDisk, Directory) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tel.DBF")));
+    expectError(path("tel.DBF"), "is a directory");
+}
+
+TEST_F(TableOnDisk, ZeroLengthFile) {
+    QFile f(path("tel.DBF"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    expectError(path("tel.DBF"), "is corrupt: the file is empty");
+}
+
+TEST_F(TableOnDisk, TruncatedFile) {
+    QFile f(path("tel.DBF"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(validBytes().left(140));
+    f.close();
+    expectError(path("tel.DBF"), "header declares 3 records of 31 bytes but the file holds only 0");
+}
+
+} // namespace
