@@ -54,7 +54,8 @@ public:
     static Clock& clock();
     static FileDialogs& fileDialogs();
 
-    // Returns the previous implementation so that a test can put it back.
+    // Returns the previous implementation so that a test can put it back; nullptr puts the real
+    // implementation back.
     static std::unique_ptr<MessageBoxes> setMessageBoxes(std::unique_ptr<MessageBoxes> impl);
     static std::unique_ptr<Beeper> setBeeper(std::unique_ptr<Beeper> impl);
     static std::unique_ptr<Clock> setClock(std::unique_ptr<Clock> impl);
@@ -62,10 +63,16 @@ public:
 };
 
 // The application title, the caption of every notice and error box.
-inline QString applicationTitle() { return QStringLiteral("Кварсель"); }
+inline QString applicationTitle() {
+    return QStringLiteral("Кварсель");
+}
 
 // ShowMessage and MessageBeep, as the windows call them.
-inline void ShowMessage(const QString& text) { Services::messageBoxes().showMessage(text); }
-inline void MessageBeep() { Services::beeper().beep(); }
+inline void ShowMessage(const QString& text) {
+    Services::messageBoxes().showMessage(text);
+}
+inline void MessageBeep() {
+    Services::beeper().beep();
+}
 
 } // namespace forms

@@ -1,0 +1,105 @@
+#include "Services.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace forms {
+namespace {
+
+QWidget* dialogParent() {
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void showMessage(const QString& text) override { show(QMessageBox::NoIcon, text); }
+    void showError(const QString& text) override { show(QMessageBox::Critical, text); }
+
+private:
+    static void show(QMessageBox::Icon icon, const QString& text) {
+        QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
+        box.exec();
+    }
+};
+
+class SystemBeeper : public Beeper {
+public:
+    void beep() override { QApplication::beep(); }
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+class QtFileDialogs : public FileDialogs {
+public:
+    std::optional<QString> getSaveFileName(QWidget* parent, const SaveDialogOptions& options) override {
+        QFileDialog dialog(parent, QString(), options.initialPath, options.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The save command replaces an existing file without asking, as the directory tool always did.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(options.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+// One slot per seam, filled with the real implementation on first use, so that a test that
+// replaces a seam always gets a real one back to restore.
+template <class Seam, class Real> class Slot {
+public:
+    Seam& get() {
+        if (!impl_)
+            impl_ = std::make_unique<Real>();
+        return *impl_;
+    }
+    std::unique_ptr<Seam> replace(std::unique_ptr<Seam> impl) {
+        get();
+        std::swap(impl_, impl);
+        return impl;
+    }
+
+private:
+    std::unique_ptr<Seam> impl_;
+};
+
+Slot<MessageBoxes, QtMessageBoxes> messageBoxesSlot;
+Slot<Beeper, SystemBeeper> beeperSlot;
+Slot<Clock, SystemClock> clockSlot;
+Slot<FileDialogs, QtFileDialogs> fileDialogsSlot;
+
+} // namespace
+
+MessageBoxes& Services::messageBoxes() {
+    return messageBoxesSlot.get();
+}
+Beeper& Services::beeper() {
+    return beeperSlot.get();
+}
+Clock& Services::clock() {
+    return clockSlot.get();
+}
+FileDialogs& Services::fileDialogs() {
+    return fileDialogsSlot.get();
+}
+
+std::unique_ptr<MessageBoxes> Services::setMessageBoxes(std::unique_ptr<MessageBoxes> impl) {
+    return messageBoxesSlot.replace(std::move(impl));
+}
+std::unique_ptr<Beeper> Services::setBeeper(std::unique_ptr<Beeper> impl) {
+    return beeperSlot.replace(std::move(impl));
+}
+std::unique_ptr<Clock> Services::setClock(std::unique_ptr<Clock> impl) {
+    return clockSlot.replace(std::move(impl));
+}
+std::unique_ptr<FileDialogs> Services::setFileDialogs(std::unique_ptr<FileDialogs> impl) {
+    return fileDialogsSlot.replace(std::move(impl));
+}
+
+} // namespace forms

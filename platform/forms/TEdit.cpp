@@ -1,0 +1,136 @@
+#include "TEdit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace forms {
+namespace {
+
+constexpr char16_t backspaceCode = 8;
+constexpr char16_t escapeCode = 27;
+
+// Keeps the text in upper case whichever way it arrives: typed, pasted, dropped or set.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+bool isTypedCharacter(QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() != 0x7f;
+}
+
+// Ctrl with a letter types that letter's control character (Ctrl+A is 1).
+QChar controlCharacter(const QKeyEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier) || event->key() < Qt::Key_A || event->key() > Qt::Key_Z)
+        return {};
+    return QChar(char16_t(event->key() - Qt::Key_A + 1));
+}
+
+QString typedText(const QKeyEvent* event) {
+    QString text = event->text();
+    text.removeIf([](QChar c) { return !isTypedCharacter(c); });
+    return text;
+}
+
+} // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(qApp, &QApplication::focusChanged, this, &TEdit::onFocusChanged);
+}
+
+void TEdit::setCharCase(CharCase charCase) {
+    charCase_ = charCase;
+    setValidator(charCase == CharCase::Upper ? new UpperCaseValidator(this) : nullptr);
+    if (charCase == CharCase::Upper)
+        setText(text().toUpper());
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(event); // ignored there, so the window's default button gets it
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        QChar typed(escapeCode);
+        emit keyPress(typed);
+        event->ignore(); // the window's cancel button acts on Escape whatever the filter said
+        return;
+    }
+    QChar control = key == Qt::Key_Backspace ? QChar(backspaceCode) : controlCharacter(event);
+    if (!control.isNull()) {
+        const QChar typed = control;
+        emit keyPress(control);
+        if (control == typed)
+            QLineEdit::keyPressEvent(event); // its own action: delete, copy, paste, select all...
+        else
+            insertTyped(control, QString());
+        event->accept();
+        return;
+    }
+    const QString text = typedText(event);
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QLineEdit::keyPressEvent(event); // navigation, Delete and shortcuts type no character
+        return;
+    }
+    typeText(text);
+    event->accept();
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+        !event->commitString().isEmpty()) {
+        typeText(event->commitString());
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+// Each character goes through the handler on its own; a character outside the 16-bit range
+// reaches it as U+FFFD and is inserted as typed when the handler lets that through.
+void TEdit::typeText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString typed(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            typed += text[++i];
+        const QChar asTyped = typed.size() == 1 ? typed[0] : QChar(QChar::ReplacementCharacter);
+        QChar key = asTyped;
+        emit keyPress(key);
+        insertTyped(key, key == asTyped ? typed : QString());
+    }
+}
+
+void TEdit::insertTyped(QChar key, const QString& typed) {
+    if (key.isNull() || isReadOnly())
+        return;
+    if (key.unicode() == backspaceCode) {
+        backspace();
+        return;
+    }
+    if (!isTypedCharacter(key))
+        return;
+    const QString text = typed.isEmpty() ? QString(key) : typed;
+    insert(charCase_ == CharCase::Upper ? text.toUpper() : text);
+}
+
+// The window's focused control stays this edit while another window is active or the window
+// is deactivated; only a change of the focus inside this window leaves it.
+void TEdit::onFocusChanged(QWidget*, QWidget* now) {
+    if (now == this) {
+        if (!focusedInWindow_) {
+            focusedInWindow_ = true;
+            emit entered();
+        }
+    } else if (now && now->window() == window()) {
+        focusedInWindow_ = false;
+    }
+}
+
+} // namespace forms

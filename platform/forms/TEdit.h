@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace forms {
+
+enum class CharCase { Normal, Upper };
+
+// A one-line edit whose typed characters pass through a key-press handler before they are
+// inserted, as the windows' key filters expect.
+//
+// keyPress(key) is emitted for every character the operator types, with the character itself:
+// Backspace arrives as QChar(8), Escape as QChar(27) and Ctrl with a letter as its control
+// character. A handler may change the key, or set it to QChar(0) to drop it; the edit then
+// inserts the resulting character (within maxLength and the char case) or, for Backspace,
+// deletes. Enter is never delivered, and Enter and Escape always travel on to the window, so
+// that its default and cancel buttons still see them.
+//
+// entered() is emitted when the edit becomes the focused control of its window (by Tab, by the
+// mouse or from code); the window losing and regaining activation does not count.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    void setCharCase(CharCase charCase);
+    CharCase charCase() const { return charCase_; }
+
+signals:
+    void keyPress(QChar& key);
+    void entered();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void typeText(const QString& text);
+    void insertTyped(QChar key, const QString& typed);
+
+    CharCase charCase_ = CharCase::Normal;
+    bool focusedInWindow_ = false;
+};
+
+} // namespace forms
