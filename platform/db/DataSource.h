@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Query.h"
+
 #include <QObject>
+#include <QPointer>
 
 namespace db {
-
-class TQuery;
 
 // Binds data-aware controls to a dataset. Controls connect to the dataset's signals through it,
 // so a dataset can be swapped without rewiring the controls.
@@ -19,7 +20,7 @@ signals:
     void dataSetChanged(db::TQuery* dataSet);
 
 private:
-    TQuery* dataSet_ = nullptr;
+    QPointer<TQuery> dataSet_; // follows the dataset's destruction
 };
 
 } // namespace db

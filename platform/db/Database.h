@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace db {
 
 class Connection;
+class TQuery;
 
 class TSession : public QObject {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     const QString& DatabaseName() const;
     void setSessionName(const QString& name);
     const QString& SessionName() const;
+    // A folder to open instead of resolving the alias (the engine console, tests).
+    void setDirectory(const QString& folder);
+    const QString& Directory() const;
 
     void Open();  // resolves the alias and opens the engine; throws DbError
     void Close(); // closes every dataset of this database first
@@ -44,8 +49,13 @@ public:
     Connection& connection(); // throws DbError when not connected
 
 private:
-    QString alias_, databaseName_, sessionName_;
+    friend class TQuery;
+    void attach(TQuery* query);
+    void detach(TQuery* query);
+
+    QString alias_, databaseName_, sessionName_, directory_;
     std::unique_ptr<Connection> connection_;
+    std::vector<TQuery*> queries_; // the datasets that name this database
 };
 
 } // namespace db

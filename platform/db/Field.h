@@ -36,11 +36,18 @@ public:
     // The display text of a value of this field's type, for rows other than the current one.
     QString displayTextOf(const QVariant& value) const;
 
+    // The field's type in words ("Float", "String", ...), for messages.
+    static QString typeName(FieldType type);
+
 protected:
     TField(TQuery* dataSet, const QString& name, const QString& fieldName, FieldType type, int size);
 
 private:
     friend class TQuery;
+    // A field the dataset makes at Open for a result column when it has no persistent fields.
+    struct Dynamic {};
+    TField(TQuery* dataSet, const QString& fieldName, FieldType type, int size, Dynamic);
+
     TQuery* dataSet_;
     QString fieldName_;
     FieldType type_;

@@ -50,22 +50,24 @@ public:
     void Last(); // fetches everything
     bool Eof() const;
     bool Bof() const;
-    qint64 RecNo() const; // current row, -1 when there is none
+    qint64 RecNo() const;      // current row, -1 when there is none
     void setRecNo(qint64 row); // clamped into the fetched rows; fetches up to row when needed
 
     using Bookmark = qint64;
     Bookmark GetBookmark() const { return RecNo(); }
     void GotoBookmark(Bookmark b) { setRecNo(b); }
 
-    // Lazy fetching, for views.
+    // Lazy fetching, for views. fetchMore and fetchAll throw DbError when the engine fails while
+    // reading on; the rows fetched until then stay.
     qint64 fetchedRowCount() const;
     bool canFetchMore() const;
     void fetchMore(qint64 rows);
     void fetchAll();
+    static constexpr qint64 kBatchRows = 256; // rows fetched at Open and by each step of Next
 
     // Fields: the persistent ones when any were declared, else one per result column (made at Open).
     const std::vector<TField*>& Fields() const;
-    TField* FindField(const QString& name) const; // case-insensitive; nullptr when absent
+    TField* FindField(const QString& name) const;   // case-insensitive; nullptr when absent
     TField* FieldByName(const QString& name) const; // throws DbError when absent
 
     // Reading any fetched row without moving: for grids and the report.
@@ -74,10 +76,13 @@ public:
 
     // Result columns as the engine names them (valid while open).
     QStringList columnNames() const;
+    // A fetched row's value of a result column as the engine gave it, whatever the fields are:
+    // qlonglong, double, QString, or an invalid QVariant for NULL.
+    QVariant columnValue(qint64 row, int column) const;
 
 signals:
-    void activeChanged(bool active);         // after Open and after Close
-    void currentRowChanged(qint64 row);      // after the current row moved (also -1 on close)
+    void activeChanged(bool active);             // after Open and after Close
+    void currentRowChanged(qint64 row);          // after the current row moved (also -1 on close)
     void rowsFetched(qint64 first, qint64 last); // rows [first, last] were appended
 
 private:

@@ -1,0 +1,208 @@
+#include "Connection.h"
+
+#include "DbError.h"
+#include "LikePattern.h"
+#include "Statement.h"
+#include "TextCollation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+QString quoted(const QString& identifier) {
+    QString q = identifier;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// Statements from outside may only read: the directory's files are never written and the engine
+// never opens other files on their behalf.
+int authorize(void* internal, int action, const char*, const char*, const char*, const char*) {
+    if (*static_cast<bool*>(internal))
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// True when the text after the first statement holds no other statement (only blanks, ';' and comments).
+bool nothingFollows(sqlite3* db, const char* tail) {
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    return rc == SQLITE_OK && next == nullptr;
+}
+
+} // namespace
+
+Connection::Connection(const QString& folder, std::optional<CodePage> codePage)
+    : folder_(QDir::cleanPath(folder)), codePage_(codePage) {
+    if (!QFileInfo(folder_).isDir())
+        throw DbError(QStringLiteral("The folder %1 does not exist").arg(folder_));
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(":memory:", &db_, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = registerTextCollation(db_);
+    if (rc == SQLITE_OK)
+        rc = registerLikeFunction(db_);
+    if (rc == SQLITE_OK)
+        rc = registerDbfModule(db_, this);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_set_authorizer(db_, &authorize, &internal_);
+    if (rc != SQLITE_OK) {
+        const QString message = errorMessage(rc);
+        sqlite3_close(db_);
+        throw DbError(QStringLiteral("The database engine cannot start: %1").arg(message));
+    }
+    // Sorting a search result stays in memory up to this size instead of spilling to a file.
+    execute(QStringLiteral("PRAGMA cache_size = -32768"));
+    synchronize();
+}
+
+Connection::~Connection() {
+    while (!live_.empty())
+        (*live_.begin())->finish();
+    sqlite3_close(db_);
+}
+
+QString Connection::errorMessage(int resultCode) const {
+    const char* message = db_ ? sqlite3_errmsg(db_) : nullptr;
+    return QString::fromUtf8(message ? message : sqlite3_errstr(resultCode));
+}
+
+void Connection::execute(const QString& sql) {
+    internal_ = true;
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    internal_ = false;
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw DbError(message);
+    }
+}
+
+std::shared_ptr<TableSlot> Connection::slotFor(const QString& tableName) {
+    const auto it = tables_.find(tableName.toLower());
+    return it == tables_.end() ? nullptr : it->second.slot;
+}
+
+bool Connection::drainStatements() {
+    const bool any = !live_.empty();
+    while (!live_.empty())
+        (*live_.begin())->drain();
+    return any;
+}
+
+void Connection::dropTable(const QString& name) {
+    execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+}
+
+void Connection::createTable(const QString& name, Entry& entry) {
+    try {
+        execute(QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING %2")
+                    .arg(quoted(name), QLatin1String(kDbfModule)));
+    } catch (const DbError& e) {
+        entry.slot.reset();
+        entry.error = QStringLiteral("%1: %2").arg(entry.path, e.message());
+    }
+}
+
+void Connection::synchronize() {
+    std::map<QString, QString> found; // table name -> file
+    const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& file : files)
+        if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
+            found.try_emplace(file.completeBaseName().toLower(), file.filePath());
+
+    std::map<QString, FileIdentity> changed; // a default identity: the file is gone
+    for (const auto& [name, path] : found) {
+        const FileIdentity identity = fileIdentity(path);
+        const auto it = tables_.find(name);
+        if (it == tables_.end() || it->second.path != path || !(it->second.identity == identity))
+            changed[name] = identity;
+    }
+    for (const auto& [name, entry] : tables_)
+        if (!found.count(name))
+            changed[name] = FileIdentity{};
+    if (changed.empty())
+        return;
+
+    // Every statement still reading sees the old files to its end before they are let go.
+    drainStatements();
+    for (const auto& [name, identity] : changed) {
+        const auto f = found.find(name);
+        if (f == found.end()) {
+            if (tables_[name].slot)
+                dropTable(name);
+            tables_.erase(name);
+            continue;
+        }
+        Entry& entry = tables_[name];
+        entry.path = f->second;
+        entry.identity = identity;
+        entry.error.clear();
+        std::shared_ptr<const TableVersion> version;
+        try {
+            version = std::make_shared<TableVersion>(DbfTable::open(entry.path, codePage_));
+        } catch (const DbError& e) {
+            entry.error = e.message();
+        }
+        if (entry.slot && version && entry.slot->version->schema() == version->schema()) {
+            entry.slot->version = std::move(version); // same columns: the engine's table stays
+            continue;
+        }
+        if (entry.slot) {
+            dropTable(name);
+            entry.slot.reset();
+        }
+        if (version) {
+            entry.slot = std::make_shared<TableSlot>(TableSlot{name, std::move(version)});
+            createTable(name, entry);
+        }
+    }
+}
+
+QString Connection::missingTableMessage(const QString& table) const {
+    const auto it = tables_.find(table.toLower());
+    if (it != tables_.end() && !it->second.error.isEmpty())
+        return it->second.error;
+    if (!QFileInfo(folder_).isDir())
+        return QStringLiteral("Table %1 does not exist: the folder %2 does not exist").arg(table, folder_);
+    return QStringLiteral("Table %1 does not exist: no file %2.DBF in %3")
+        .arg(table, table.toLower(), folder_);
+}
+
+std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
+    synchronize();
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString message = errorMessage(rc);
+        static const QString noSuchTable = QStringLiteral("no such table: ");
+        if (message.startsWith(noSuchTable))
+            throw DbError(missingTableMessage(message.mid(noSuchTable.size()).section(u'.', -1)));
+        if (rc == SQLITE_AUTH)
+            throw DbError(QStringLiteral("Only queries can run on the directory"));
+        throw DbError(QStringLiteral("Error in the statement: %1").arg(message));
+    }
+    if (!stmt)
+        throw DbError(QStringLiteral("The statement is empty"));
+    auto statement = std::make_unique<Statement>(*this, stmt);
+    if (!nothingFollows(db_, tail))
+        throw DbError(QStringLiteral("Only one statement can run at a time"));
+    return statement;
+}
+
+} // namespace db

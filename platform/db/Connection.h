@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DbfModule.h"
+#include "dbf/CodePage.h"
+#include "dbf/DbfTable.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+struct sqlite3;
+
+namespace db {
+
+class Statement;
+
+// The engine opened over one folder of dBASE files: every *.dbf in it (any case) is a table named
+// by its lower-case base name. Before each statement the folder is looked at again, so a table
+// added, replaced or removed on disk is seen without reconnecting.
+class Connection : private TableProvider {
+public:
+    // Throws DbError when the folder does not exist or the engine cannot start.
+    explicit Connection(const QString& folder, std::optional<CodePage> codePage = {});
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& folder() const { return folder_; }
+
+    // Prepares one statement. Throws DbError with the engine's message; a missing table's message
+    // names the file that was expected.
+    std::unique_ptr<Statement> prepare(const QString& sql);
+
+    // The message of the engine's last error, made readable.
+    QString errorMessage(int resultCode) const;
+
+private:
+    friend class Statement;
+    struct Entry {
+        QString path;
+        FileIdentity identity;
+        std::shared_ptr<TableSlot> slot; // empty when the file could not be opened
+        QString error;                   // why it could not be opened
+    };
+
+    std::shared_ptr<TableSlot> slotFor(const QString& tableName) override;
+    void synchronize();
+    bool drainStatements();
+    void dropTable(const QString& name);
+    void createTable(const QString& name, Entry& entry);
+    void execute(const QString& sql);
+    QString missingTableMessage(const QString& table) const;
+
+    sqlite3* db_ = nullptr;
+    QString folder_;
+    std::optional<CodePage> codePage_;
+    std::map<QString, Entry> tables_; // by lower-case table name
+    std::set<Statement*> live_;
+    bool internal_ = false; // true only around our own CREATE and DROP, which the authorizer lets pass
+};
+
+} // namespace db

@@ -1,0 +1,172 @@
+#include "LikePattern.h"
+
+#include "Utf8.h"
+
+#include <QChar>
+#include <QString>
+#include <array>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+// Greedy matching that returns to the last '%' on a mismatch: linear for the patterns a search
+// builds, and never worse than pattern length times text length.
+template <class Unit, class Fold>
+bool matchTokens(const std::vector<LikeToken<Unit>>& tokens, std::size_t p, const Unit* s, std::size_t n,
+                 std::size_t i, Fold fold) {
+    using Token = LikeToken<Unit>;
+    const std::size_t m = tokens.size();
+    std::size_t starP = m, starI = 0;
+    while (i < n) {
+        if (p < m && tokens[p].kind == Token::Any) {
+            starP = p++;
+            starI = i;
+        } else if (p < m && (tokens[p].kind == Token::One || tokens[p].unit == fold(s[i]))) {
+            ++p;
+            ++i;
+        } else if (starP != m) {
+            p = starP + 1;
+            i = ++starI;
+        } else {
+            return false;
+        }
+    }
+    while (p < m && tokens[p].kind == Token::Any)
+        ++p;
+    return p == m;
+}
+
+char32_t foldCase(char32_t c) {
+    static const auto table = [] {
+        std::array<char32_t, 0x0500> t{};
+        for (char32_t i = 0; i < t.size(); ++i)
+            t[i] = QChar::toUpper(i);
+        return t;
+    }();
+    return c < table.size() ? table[c] : QChar::toUpper(c);
+}
+
+// Splits a UTF-8 pattern into tokens; literal() turns a code point into a unit, or nothing when
+// the character cannot occur in the text.
+template <class Unit, class Literal>
+std::vector<LikeToken<Unit>> tokenize(std::string_view pattern, std::optional<char32_t> escape,
+                                      Literal literal, bool& impossible) {
+    using Token = LikeToken<Unit>;
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        char32_t c = utf8::next(pattern, i);
+        if (escape && c == *escape) {
+            if (i >= pattern.size()) {
+                impossible = true; // a trailing escape character matches nothing
+                break;
+            }
+            c = utf8::next(pattern, i);
+        } else if (c == U'%') {
+            if (tokens.empty() || tokens.back().kind != Token::Any)
+                tokens.push_back({Token::Any, 0});
+            continue;
+        } else if (c == U'_') {
+            tokens.push_back({Token::One, 0});
+            continue;
+        }
+        const std::optional<Unit> unit = literal(c);
+        if (!unit)
+            impossible = true;
+        tokens.push_back({Token::Literal, unit.value_or(0)});
+    }
+    return tokens;
+}
+
+std::optional<char32_t> escapeArgument(sqlite3_context* ctx, sqlite3_value* value, bool& failed) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const std::string_view escape(text ? text : "", std::size_t(sqlite3_value_bytes(value)));
+    std::size_t i = 0;
+    const char32_t c = escape.empty() ? 0 : utf8::next(escape, i);
+    if (escape.empty() || i != escape.size()) {
+        sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        failed = true;
+        return std::nullopt;
+    }
+    return c;
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int k = 0; k < argc; ++k)
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL)
+            return; // NULL
+    std::optional<char32_t> escape;
+    if (argc == 3) {
+        bool failed = false;
+        escape = escapeArgument(ctx, argv[2], failed);
+        if (failed)
+            return;
+    }
+    const auto text = [](sqlite3_value* v) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(p ? p : "", std::size_t(sqlite3_value_bytes(v)));
+    };
+    const std::string_view pattern = text(argv[0]); // like(X, Y) is Y LIKE X
+    const std::string_view subject = text(argv[1]);
+    sqlite3_result_int(ctx, likeMatchesUtf8(pattern, subject, escape) ? 1 : 0);
+}
+
+} // namespace
+
+RawLikePattern::RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape)
+    : upper_(upperTable(cp)) {
+    const auto literal = [&](char32_t c) -> std::optional<std::uint8_t> {
+        const auto bytes = encode(QString::fromUcs4(&c, 1), cp);
+        if (!bytes || bytes->size() != 1)
+            return std::nullopt;
+        return upper_[static_cast<std::uint8_t>((*bytes)[0])];
+    };
+    tokens_ = tokenize<std::uint8_t>(utf8Pattern, escape, literal, impossible_);
+    while (literalPrefix_ < tokens_.size() &&
+           tokens_[literalPrefix_].kind == LikeToken<std::uint8_t>::Literal)
+        ++literalPrefix_;
+}
+
+bool RawLikePattern::matches(std::string_view rawBytes) const {
+    if (impossible_)
+        return false;
+    const auto* s = reinterpret_cast<const std::uint8_t*>(rawBytes.data());
+    const std::size_t n = rawBytes.size();
+    if (n < literalPrefix_)
+        return false;
+    for (std::size_t k = 0; k < literalPrefix_; ++k)
+        if (upper_[s[k]] != tokens_[k].unit)
+            return false;
+    if (literalPrefix_ == tokens_.size())
+        return n == literalPrefix_;
+    const std::uint8_t* upper = upper_;
+    return matchTokens(tokens_, literalPrefix_, s, n, literalPrefix_,
+                       [upper](std::uint8_t b) { return upper[b]; });
+}
+
+bool likeMatchesUtf8(std::string_view utf8Pattern, std::string_view utf8Text,
+                     std::optional<char32_t> escape) {
+    bool impossible = false;
+    const auto tokens = tokenize<char32_t>(
+        utf8Pattern, escape, [](char32_t c) -> std::optional<char32_t> { return foldCase(c); }, impossible);
+    if (impossible)
+        return false;
+    std::u32string text;
+    text.reserve(utf8Text.size());
+    for (std::size_t i = 0; i < utf8Text.size();)
+        text.push_back(utf8::next(utf8Text, i));
+    return matchTokens(tokens, 0, text.data(), text.size(), 0, &foldCase);
+}
+
+int registerLikeFunction(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc =
+        sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, &likeFunction, nullptr, nullptr,
+                                        nullptr);
+    return rc;
+}
+
+} // namespace db

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dbf/CodePage.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+// LIKE as the directory expects it: '%' stands for any run of characters (also none), '_' for
+// exactly one character, and letters of both alphabets compare without regard to case. An escape
+// character, when given, makes the character after it literal.
+//
+// The same rules exist twice: over UTF-8 text (the engine's like() function) and over the raw
+// bytes of a single-byte code page (a filter pushed into a table scan). They must agree.
+
+template <class Unit> struct LikeToken {
+    enum Kind : std::uint8_t { Literal, One, Any } kind;
+    Unit unit; // upper-case form, for Literal
+};
+
+// A pattern compiled for the raw bytes of one code page.
+class RawLikePattern {
+public:
+    // escape: a code point, or none.
+    RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape = {});
+    bool matches(std::string_view rawBytes) const;
+
+private:
+    std::vector<LikeToken<std::uint8_t>> tokens_;
+    std::size_t literalPrefix_ = 0; // leading Literal tokens, compared before the general loop
+    const std::uint8_t* upper_;
+    bool impossible_ = false; // a literal character the code page cannot hold: nothing matches
+};
+
+// The same over UTF-8 text, for patterns and values that do not come from a table scan.
+bool likeMatchesUtf8(std::string_view utf8Pattern, std::string_view utf8Text,
+                     std::optional<char32_t> escape = {});
+
+// Replaces the engine's like() (2 and 3 arguments) with likeMatchesUtf8. Returns an SQLite result code.
+int registerLikeFunction(sqlite3* db);
+
+} // namespace db

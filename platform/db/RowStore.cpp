@@ -1,0 +1,144 @@
+#include "RowStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+std::size_t varintSize(std::uint64_t v) {
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+char* putVarint(char* p, std::uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = char(0x80 | (v & 0x7F));
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+const char* getVarint(const char* p, std::uint64_t& v) {
+    v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<std::uint8_t>(*p++);
+        v |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return p;
+    }
+}
+
+} // namespace
+
+void RowStore::clear() {
+    blocks_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    used_ = capacity_ = 0;
+}
+
+char* RowStore::reserve(std::size_t bytes) {
+    if (used_ + bytes > capacity_) {
+        capacity_ = std::max(bytes, kBlockSize);
+        blocks_.push_back(std::make_unique<char[]>(capacity_));
+        used_ = 0;
+    }
+    char* p = blocks_.back().get() + used_;
+    used_ += bytes;
+    return p;
+}
+
+void RowStore::append(sqlite3_stmt* stmt, int columns) {
+    std::size_t bytes = 0;
+    types_.resize(std::size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        types_[c] = sqlite3_column_type(stmt, c); // read before any conversion below
+        switch (types_[c]) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            bytes += 1 + 8;
+            break;
+        case SQLITE_NULL:
+            bytes += 1;
+            break;
+        default: {
+            sqlite3_column_text(stmt, c); // blobs read as text too
+            const auto n = std::size_t(sqlite3_column_bytes(stmt, c));
+            bytes += 1 + varintSize(n) + n;
+        }
+        }
+    }
+    char* p = reserve(bytes);
+    rows_.push_back(p);
+    for (int c = 0; c < columns; ++c) {
+        switch (types_[c]) {
+        case SQLITE_INTEGER: {
+            *p++ = char(Type::Integer);
+            const std::int64_t v = sqlite3_column_int64(stmt, c);
+            std::memcpy(p, &v, 8);
+            p += 8;
+            break;
+        }
+        case SQLITE_FLOAT: {
+            *p++ = char(Type::Float);
+            const double v = sqlite3_column_double(stmt, c);
+            std::memcpy(p, &v, 8);
+            p += 8;
+            break;
+        }
+        case SQLITE_NULL:
+            *p++ = char(Type::Null);
+            break;
+        default: {
+            *p++ = char(Type::Text);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            const auto n = std::size_t(sqlite3_column_bytes(stmt, c));
+            p = putVarint(p, n);
+            if (n)
+                std::memcpy(p, text, n);
+            p += n;
+        }
+        }
+    }
+}
+
+RowStore::Cell RowStore::cell(std::int64_t row, int column) const {
+    const char* p = rows_[std::size_t(row)];
+    for (int c = 0;; ++c) {
+        const auto type = Type(*p++);
+        Cell cell;
+        cell.type = type;
+        std::uint64_t n = 0;
+        switch (type) {
+        case Type::Integer:
+            std::memcpy(&cell.integer, p, 8);
+            cell.real = double(cell.integer);
+            p += 8;
+            break;
+        case Type::Float:
+            std::memcpy(&cell.real, p, 8);
+            p += 8;
+            break;
+        case Type::Text:
+            p = getVarint(p, n);
+            cell.text = std::string_view(p, n);
+            p += n;
+            break;
+        case Type::Null:
+            break;
+        }
+        if (c == column)
+            return cell;
+    }
+}
+
+} // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+struct sqlite3;
+
+namespace db {
+
+// The order of text columns: alphabetical as Russian and Ukrainian readers expect. Letters compare
+// without case first (Г < Ґ < Д, Е = Ё < Є < Ж, И < І < Ї < Й), then Е before Ё, then lower case
+// before upper case, and finally by code point, so that only identical texts compare equal.
+// Trailing blanks are ignored: "АБ " equals "АБ". Blanks and signs come before digits, digits
+// before Latin letters, Latin before Cyrillic. The arguments are UTF-8.
+int compareText(std::string_view a, std::string_view b);
+
+// The collation's name in the engine; text columns of the directory's tables are declared with it.
+inline constexpr const char* kTextCollation = "kvtext";
+
+// Registers the collation on a connection. Returns an SQLite result code.
+int registerTextCollation(sqlite3* db);
+
+} // namespace db

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace db::utf8 {
+
+// Decodes the code point at s[i] and advances i. Malformed or truncated sequences never read past
+// the end: each bad byte decodes on its own to U+DC80..U+DCFF, so distinct inputs stay distinct.
+inline char32_t next(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    const auto cont = [&](std::size_t k) {
+        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    };
+    const auto bits = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
+        const char32_t c = (char32_t(b0 & 0x1F) << 6) | bits(1);
+        i += 2;
+        return c;
+    }
+    if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
+        const char32_t c = (char32_t(b0 & 0x0F) << 12) | (bits(1) << 6) | bits(2);
+        if (c >= 0x800) {
+            i += 3;
+            return c;
+        }
+    }
+    if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
+        const char32_t c = (char32_t(b0 & 0x07) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            i += 4;
+            return c;
+        }
+    }
+    ++i;
+    return 0xDC00 + b0;
+}
+
+// The text without its trailing blanks.
+inline std::string_view trimTrailingBlanks(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return s.substr(0, n);
+}
+
+} // namespace db::utf8

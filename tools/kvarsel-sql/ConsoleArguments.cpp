@@ -1,0 +1,47 @@
+#include "ConsoleArguments.h"
+
+#include <QLocale>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void refuse(const QString& message) {
+    throw std::invalid_argument(message.toStdString());
+}
+
+} // namespace
+
+QVariant parseParameter(const QString& argument) {
+    const qsizetype colon = argument.indexOf(u':');
+    const QString kind = argument.left(colon);
+    const QString value = argument.mid(colon + 1);
+    bool ok = false;
+    if (colon > 0 && kind == u"int") {
+        const qlonglong v = value.toLongLong(&ok);
+        if (ok)
+            return v;
+        refuse(QStringLiteral("Parameter %1: %2 is not a whole number").arg(argument, value));
+    }
+    if (colon > 0 && kind == u"float") {
+        const double v = QLocale::c().toDouble(value, &ok);
+        if (ok)
+            return v;
+        refuse(QStringLiteral("Parameter %1: %2 is not a number").arg(argument, value));
+    }
+    if (colon > 0 && kind == u"text")
+        return value;
+    refuse(QStringLiteral("Parameter %1 must be int:VALUE, float:VALUE or text:VALUE").arg(argument));
+}
+
+ConsoleArguments ConsoleArguments::parse(const std::vector<QString>& args) {
+    if (args.size() < 2)
+        refuse(
+            QStringLiteral("Usage: kvarsel-sql WHERE STATEMENT [PARAM ...]\n"
+                           "  WHERE      a folder of .DBF tables (when it contains '/') or an engine alias\n"
+                           "  STATEMENT  one SQL statement; '?' or ':name' mark its parameters\n"
+                           "  PARAM      int:VALUE, float:VALUE or text:VALUE, bound in order"));
+    ConsoleArguments parsed{args[0], args[1], {}};
+    for (std::size_t i = 2; i < args.size(); ++i)
+        parsed.parameters.push_back(parseParameter(args[i]));
+    return parsed;
+}

@@ -1,0 +1,74 @@
+#include "ResultWriter.h"
+
+#include "Query.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string escaped(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::string out;
+    out.reserve(std::size_t(utf8.size()));
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool writeLine(const std::string& line) {
+    return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
+}
+
+} // namespace
+
+std::string formatField(const QVariant& value) {
+    if (!value.isValid())
+        return "\\N";
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return std::to_string(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15).toStdString();
+    default:
+        return escaped(value.toString());
+    }
+}
+
+bool writeResult(db::TQuery& query) {
+    const QStringList names = query.columnNames();
+    std::string line;
+    for (qsizetype c = 0; c < names.size(); ++c)
+        line += (c ? "\t" : "") + escaped(names[c]);
+    if (!writeLine(line))
+        return false;
+    for (qint64 row = 0;; ++row) {
+        if (row >= query.fetchedRowCount()) {
+            if (!query.canFetchMore())
+                break;
+            query.fetchMore(db::TQuery::kBatchRows);
+            continue;
+        }
+        line.clear();
+        for (int c = 0; c < int(names.size()); ++c)
+            line += (c ? "\t" : "") + formatField(query.columnValue(row, c));
+        if (!writeLine(line))
+            return false;
+    }
+    return std::fflush(stdout) == 0;
+}
