@@ -1,0 +1,37 @@
+#include "PrintDialogs.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace report {
+
+namespace {
+
+std::unique_ptr<PrintDialogs>& current() {
+    static std::unique_ptr<PrintDialogs> dialogs = std::make_unique<QtPrintDialogs>();
+    return dialogs;
+}
+
+} // namespace
+
+PrintDialogs& PrintDialogs::instance() {
+    return *current();
+}
+
+std::unique_ptr<PrintDialogs> PrintDialogs::setInstance(std::unique_ptr<PrintDialogs> dialogs) {
+    current().swap(dialogs);
+    return dialogs;
+}
+
+bool QtPrintDialogs::choose(QWidget* parent, QPrinter& printer, int pageCount) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, pageCount);
+    printer.setFromTo(1, pageCount);
+    printer.setPrintRange(QPrinter::AllPages);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace report

@@ -1,0 +1,30 @@
+#include "TfrxRTFExport.h"
+
+#include "ReportError.h"
+#include "RtfWriter.h"
+
+#include <QSaveFile>
+
+namespace report {
+
+void TfrxRTFExport::exportPages(const PreparedPages& pages, const QString& title) const {
+    if (fileName_.isEmpty()) {
+        return;
+    }
+    const RtfWriter writer(pages, title);
+    QSaveFile file(fileName_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw ReportError(QStringLiteral("Cannot create %1: %2").arg(fileName_, file.errorString()));
+    }
+    try {
+        writer.write(file);
+    } catch (const ReportError& error) {
+        file.cancelWriting();
+        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName_, error.message()));
+    }
+    if (!file.commit()) {
+        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()));
+    }
+}
+
+} // namespace report

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PreparedPages.h"
+#include "Template.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+class TfrxDBDataset;
+class TfrxRTFExport;
+
+// A report: its fixed design, the dataset links it reads, and the pages of its last layout, which
+// the preview, the printer and the exports put out.
+class TfrxReport {
+public:
+    explicit TfrxReport(QString name = {});
+    ~TfrxReport();
+    TfrxReport(const TfrxReport&) = delete;
+    TfrxReport& operator=(const TfrxReport&) = delete;
+
+    const QString& Name() const { return name_; }
+    const ReportTemplate& design() const { return design_; }
+    void setDesign(ReportTemplate design) { design_ = std::move(design); }
+
+    // Links the template may name by their user names; not owned.
+    void addDataSet(TfrxDBDataset* dataSet);
+
+    // The window the preview and the print dialog belong to.
+    void setOwnerWindow(QWidget* window) { owner_ = window; }
+
+    // Lays the report out afresh. Throws ReportError for a template that names an unknown
+    // dataset, field or expression; the datasets' own errors pass through.
+    void PrepareReport(bool clearLastReport = true);
+    // With the flag set discards the earlier pages and lays the report out again; shows the pages
+    // in the modal preview window and returns when it is closed.
+    void ShowReport(bool clearLastReport = true);
+    // Shows the print dialog and prints the chosen pages of the laid-out report. False when the
+    // operator cancelled. Throws ReportError when the printer fails.
+    bool Print(int currentPage = 1);
+    void Export(const TfrxRTFExport& exportFilter) const;
+
+    // The pages of the last layout; nullptr before the first one.
+    const PreparedPages* PreviewPages() const { return pages_.get(); }
+
+private:
+    TfrxDBDataset* findDataSet(const QString& userName) const;
+
+    QString name_;
+    ReportTemplate design_;
+    std::vector<TfrxDBDataset*> dataSets_;
+    QPointer<QWidget> owner_;
+    std::unique_ptr<PreparedPages> pages_;
+};
+
+} // namespace report
