@@ -55,34 +55,41 @@ constexpr HighHalf kCp866 = {
 };
 
 // Everything one code page needs, derived once from its 128 high characters: the full decode
-// table, the sorted reverse map for encoding and the upper-case byte of every byte.
+// table, the byte of each character for encoding and the upper-case byte of every byte.
 struct Tables {
+    static constexpr char16_t kDirect = 0x0500; // Latin-1 and Cyrillic: looked up by index
+    static constexpr std::int16_t kNone = -1;
+
     std::array<char16_t, 256> toUnicode{};
-    std::vector<std::pair<char16_t, std::uint8_t>> fromUnicode; // high half only, sorted by character
+    std::array<std::int16_t, kDirect> directBytes{};
+    std::vector<std::pair<char16_t, std::uint8_t>> otherBytes; // sorted by character
     std::array<std::uint8_t, 256> upper{};
 
     explicit Tables(const HighHalf& high) {
-        for (int b = 0; b < 256; ++b)
+        directBytes.fill(kNone);
+        for (int b = 0; b < 256; ++b) {
             toUnicode[b] = b < 128 ? char16_t(b) : high[b - 128];
-        for (int b = 128; b < 256; ++b)
-            if (toUnicode[b] != kUnmapped)
-                fromUnicode.emplace_back(toUnicode[b], std::uint8_t(b));
-        std::sort(fromUnicode.begin(), fromUnicode.end());
+            if (toUnicode[b] == kUnmapped)
+                continue;
+            if (toUnicode[b] < kDirect)
+                directBytes[toUnicode[b]] = std::int16_t(b);
+            else
+                otherBytes.emplace_back(toUnicode[b], std::uint8_t(b));
+        }
+        std::sort(otherBytes.begin(), otherBytes.end());
         for (int b = 0; b < 256; ++b) {
             const char16_t up = QChar::toUpper(char32_t(toUnicode[b]));
-            const auto byte = byteOf(up);
-            upper[b] = byte ? *byte : std::uint8_t(b);
+            const int byte = byteOf(up);
+            upper[b] = std::uint8_t(byte == kNone ? b : byte);
         }
     }
 
-    std::optional<std::uint8_t> byteOf(char16_t c) const {
-        if (c < 0x80)
-            return std::uint8_t(c);
-        const auto it =
-            std::lower_bound(fromUnicode.begin(), fromUnicode.end(), std::pair{c, std::uint8_t(0)});
-        if (it == fromUnicode.end() || it->first != c)
-            return std::nullopt;
-        return it->second;
+    // The byte of `c`, or kNone.
+    int byteOf(char16_t c) const {
+        if (c < kDirect)
+            return directBytes[c];
+        const auto it = std::lower_bound(otherBytes.begin(), otherBytes.end(), std::pair{c, std::uint8_t(0)});
+        return it == otherBytes.end() || it->first != c ? kNone : it->second;
     }
 };
 
@@ -143,16 +150,23 @@ QString decode(std::string_view bytes, CodePage cp) {
     return out;
 }
 
-std::optional<std::string> encode(const QString& text, CodePage cp) {
+std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, std::size_t capacity) {
+    if (std::size_t(text.size()) > capacity)
+        return std::nullopt;
     const Tables& t = tables(cp);
-    std::string out;
-    out.reserve(std::size_t(text.size()));
     for (const QChar c : text) {
-        const auto byte = t.byteOf(c.unicode());
-        if (!byte)
+        const int byte = t.byteOf(c.unicode());
+        if (byte == Tables::kNone)
             return std::nullopt;
-        out.push_back(char(*byte));
+        *out++ = char(byte);
     }
+    return std::size_t(text.size());
+}
+
+std::optional<std::string> encode(const QString& text, CodePage cp) {
+    std::string out(std::size_t(text.size()), '\0');
+    if (!encodeInto(text, cp, out.data(), out.size()))
+        return std::nullopt;
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte);
 QString decode(std::string_view bytes, CodePage cp);
 // Empty when some character has no byte in the code page.
 std::optional<std::string> encode(const QString& text, CodePage cp);
+// The same into `out`, one byte a character: the number of bytes written, or empty when some
+// character has no byte in the code page or the text needs more than `capacity` bytes.
+std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, std::size_t capacity);
 // The byte's upper-case form in that code page (Latin and Cyrillic letters), for fast
 // case-insensitive comparison of raw field bytes.
 std::uint8_t upperByte(std::uint8_t byte, CodePage cp);

@@ -1,0 +1,216 @@
+#include "DirectoryGenerator.h"
+
+#include "DbError.h"
+#include "DbfWriter.h"
+#include "NamePools.h"
+#include "People.h"
+#include "PhoneNumbers.h"
+#include "Regions.h"
+#include "Streets.h"
+
+#include <QDir>
+#include <algorithm>
+#include <array>
+
+namespace dbfgen {
+namespace {
+
+// Each table draws from its own stream, so that changing the number of subscribers leaves the
+// streets and regions of a seed as they were.
+enum Stream : std::uint64_t {
+    StreetStream = 1,
+    SubscriberStream,
+    RegionStream,
+    EnterpriseStream,
+    NumberStream
+};
+
+Random streamOf(quint32 seed, Stream s) {
+    return Random(Random::mix(std::uint64_t(seed) << 8 | s));
+}
+
+QVariant blank() {
+    return {};
+}
+
+// The houses of one street, derived from the street and the house number alone, so that every
+// subscriber at an address sees the same house without a table of houses.
+class Houses {
+public:
+    Houses(quint32 seed, int streetKey)
+        : seed_(seed), streetKey_(streetKey), weight_(1 + int(hash(0) % 20)),
+          privateShare_(std::array{5, 25, 70}[hash(1) % 3]) {}
+
+    int weight() const { return weight_; }
+    int count() const { return 4 + weight_ * 6; }
+
+    struct House {
+        QString number;   // "12", "12А", "5/2"
+        QString building; // blank mostly
+        int apartments;   // 0 for a private house
+    };
+
+    House house(int n) const {
+        const std::uint64_t h = hash(std::uint64_t(n) + 2);
+        House house;
+        house.number = QString::number(n);
+        if (h % 100 < 7)
+            house.number += QStringLiteral("АБВГ")[int((h >> 8) % 4)];
+        else if (h % 100 < 10)
+            house.number += u'/' + QString::number(2 + int((h >> 8) % 4));
+        const bool isPrivate = int((h >> 16) % 100) < privateShare_;
+        house.apartments = isPrivate ? 0 : 8 + int((h >> 24) % 180);
+        if (!isPrivate && int((h >> 40) % 100) < 12)
+            house.building = QStringLiteral("123АБ").at(int((h >> 48) % 5));
+        return house;
+    }
+
+private:
+    std::uint64_t hash(std::uint64_t what) const {
+        return Random::mix(std::uint64_t(seed_) << 40 ^ std::uint64_t(streetKey_) << 20 ^ what);
+    }
+    quint32 seed_;
+    int streetKey_;
+    int weight_;
+    int privateShare_;
+};
+
+// Picks a street key with the probability of its weight: big streets have more subscribers.
+class StreetPicker {
+public:
+    explicit StreetPicker(const std::vector<Houses>& streets) {
+        int total = 0;
+        for (const Houses& s : streets)
+            cumulative_.push_back(total += s.weight());
+    }
+    int pick(Random& random) const {
+        const int r = random.below(cumulative_.back());
+        return int(std::upper_bound(cumulative_.begin(), cumulative_.end(), r) - cumulative_.begin());
+    }
+
+private:
+    std::vector<int> cumulative_;
+};
+
+void writeStreets(const QString& folder, const std::vector<Street>& streets) {
+    DbfWriter w({{QStringLiteral("N_UL"), 'N', 5},
+                 {QStringLiteral("NAME"), 'C', 40},
+                 {QStringLiteral("TIP"), 'C', 10}});
+    w.addRecord({0, QStringLiteral("-"), blank()});
+    for (std::size_t i = 0; i < streets.size(); ++i)
+        w.addRecord({int(i) + 1, streets[i].name, streets[i].kind});
+    w.write(folder + QStringLiteral("/ulica.DBF"));
+}
+
+QString numberWithDigits(Random& random, int digits) {
+    QString s;
+    for (int i = 0; i < digits; ++i)
+        s += QChar(u'0' + random.below(10));
+    return s;
+}
+
+void writeSubscribers(const QString& folder, const DirectorySpec& spec, PhoneNumbers& numbers,
+                      const std::vector<Houses>& streets) {
+    DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
+                 {QStringLiteral("FM"), 'C', 20},
+                 {QStringLiteral("IM"), 'C', 10},
+                 {QStringLiteral("OTCH"), 'C', 16},
+                 {QStringLiteral("N_KORP"), 'C', 4},
+                 {QStringLiteral("DOM"), 'C', 10},
+                 {QStringLiteral("KB"), 'N', 4},
+                 {QStringLiteral("N_LS"), 'C', 8},
+                 {QStringLiteral("VECH"), 'N', 1},
+                 {QStringLiteral("N_UL"), 'N', 5},
+                 {QStringLiteral("D_UST"), 'D', 8}});
+    w.reserve(std::size_t(spec.subscribers));
+    Random random = streamOf(spec.seed, SubscriberStream);
+    const StreetPicker picker(streets);
+    const QDate firstInstalled(1965, 1, 1);
+    const int installationDays = int(firstInstalled.daysTo(QDate(2023, 12, 31)));
+    for (int i = 0; i < spec.subscribers; ++i) {
+        const Person person = makePerson(random);
+        const int street = picker.pick(random);
+        const Houses::House house =
+            streets[std::size_t(street)].house(1 + random.below(streets[std::size_t(street)].count()));
+        const int vech = random.below(1000);
+        w.addRecord(
+            {numbers.next(), person.surname, person.name, random.chance(10) ? QString() : person.patronymic,
+             house.building, house.number,
+             random.chance(3) ? blank()
+                              : QVariant(house.apartments == 0 ? 0 : 1 + random.below(house.apartments)),
+             random.chance(10) ? blank() : QVariant(numberWithDigits(random, 8)),
+             vech < 820   ? QVariant(0)
+             : vech < 970 ? QVariant(1)
+             : vech < 980 ? QVariant(2)
+                          : blank(),
+             random.chance(2) ? 0 : street + 1,
+             random.chance(30) ? blank()
+                               : QVariant(firstInstalled.addDays(random.below(installationDays + 1)))},
+            random.chance(7));
+    }
+    w.write(folder + QStringLiteral("/tel.DBF"));
+}
+
+void writeDistrictCodes(const QString& folder, const DirectorySpec& spec) {
+    DbfWriter w({{QStringLiteral("NAME_OB"), 'C', 20},
+                 {QStringLiteral("NAME_RAJ"), 'C', 15},
+                 {QStringLiteral("KOD_O"), 'C', 11},
+                 {QStringLiteral("KOD_R"), 'C', 6},
+                 {QStringLiteral("TEL_SPR"), 'C', 7}});
+    Random random = streamOf(spec.seed, RegionStream);
+    for (const DistrictCode& d : makeDistrictCodes(spec.regions, random))
+        w.addRecord({d.region, d.district, d.regionCode, d.districtCode, d.enquiries});
+    w.write(folder + QStringLiteral("/kod_vrm.DBF"));
+}
+
+int enterpriseCount(const DirectorySpec& spec) {
+    return std::max(20, spec.subscribers / 100);
+}
+
+void writeEnterprises(const QString& folder, const DirectorySpec& spec, PhoneNumbers& numbers, int rows) {
+    DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
+                 {QStringLiteral("NAIM"), 'C', 40},
+                 {QStringLiteral("OTDEL"), 'C', 30},
+                 {QStringLiteral("N_UL"), 'N', 5},
+                 {QStringLiteral("DOM"), 'C', 10}});
+    const EnterpriseWords& words = enterpriseWords();
+    Random random = streamOf(spec.seed, EnterpriseStream);
+    for (int written = 0; written < rows;) {
+        const QString name =
+            random.chance(400)
+                ? random.pick(words.numbered) + u' ' + QString::number(random.between(1, 40))
+                : random.pick(words.quoted) + QStringLiteral(" \"") + random.pick(words.quoteNames) + u'"';
+        const int street = 1 + random.below(std::max(1, spec.streets));
+        const QString house = QString::number(random.between(1, 120));
+        for (int d = random.between(1, 4); d > 0 && written < rows; --d, ++written)
+            w.addRecord({numbers.next(), name, random.pick(words.departments), street, house});
+    }
+    w.write(folder + QStringLiteral("/pred_tel.DBF"));
+}
+
+} // namespace
+
+void generateDirectory(const QString& folder, const DirectorySpec& spec) {
+    if (spec.subscribers < 0 || spec.streets < 1 || spec.regions < 1 || spec.streets > 99999)
+        throw db::DbError(QStringLiteral("A directory needs 0 or more subscribers, 1 to 99999 streets and "
+                                         "at least one region"));
+    if (!QDir().mkpath(folder))
+        throw db::DbError(QStringLiteral("Cannot create the folder %1").arg(folder));
+
+    Random streetRandom = streamOf(spec.seed, StreetStream);
+    const std::vector<Street> streets = makeStreets(spec.streets, streetRandom);
+    std::vector<Houses> houses;
+    for (int key = 1; key <= int(streets.size()); ++key)
+        houses.emplace_back(spec.seed, key);
+
+    const int enterprises = enterpriseCount(spec);
+    Random numberRandom = streamOf(spec.seed, NumberStream);
+    PhoneNumbers numbers(spec.subscribers + enterprises, numberRandom);
+
+    writeStreets(folder, streets);
+    writeSubscribers(folder, spec, numbers, houses);
+    writeDistrictCodes(folder, spec);
+    writeEnterprises(folder, spec, numbers, enterprises);
+}
+
+} // namespace dbfgen

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace dbfgen {
+
+struct DirectorySpec {
+    int subscribers = 5000;
+    int streets = 300;
+    int regions = 30;
+    quint32 seed = 1;
+};
+
+// Writes the four tables of a directory of the fictional city Тарвинск into `folder` (made when
+// missing): tel.DBF, ulica.DBF, kod_vrm.DBF and pred_tel.DBF, in Windows-1251 with the language
+// driver 0xC9. The same spec always gives the same bytes. Throws db::DbError on failure.
+void generateDirectory(const QString& folder, const DirectorySpec& spec);
+
+} // namespace dbfgen

@@ -1,0 +1,69 @@
+// kvarsel-gen: writes a generated directory of Тарвинск for tests, benchmarks and the bundled sample.
+#include "DbError.h"
+#include "DirectoryGenerator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+bool readInt(const QCommandLineParser& parser, const QString& option, int& value) {
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const qlonglong v = parser.value(option).toLongLong(&ok);
+    if (!ok || v < 0 || v > 100'000'000) {
+        std::fprintf(stderr, "kvarsel-gen: --%s needs a whole number from 0 to 100000000\n",
+                     qPrintable(option));
+        return false;
+    }
+    value = int(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a generated telephone directory (tel, ulica, kod_vrm, "
+                       "pred_tel) as dBASE tables in Windows-1251."));
+    parser.addHelpOption();
+    parser.addOptions(
+        {{QStringLiteral("out"), QStringLiteral("Folder to write the tables into."), QStringLiteral("DIR")},
+         {QStringLiteral("subscribers"), QStringLiteral("Subscribers (default 5000)."), QStringLiteral("N")},
+         {QStringLiteral("streets"), QStringLiteral("Streets (default 300)."), QStringLiteral("N")},
+         {QStringLiteral("regions"), QStringLiteral("Regions of the codes table (default 30)."),
+          QStringLiteral("N")},
+         {QStringLiteral("seed"), QStringLiteral("Seed (default 1)."), QStringLiteral("S")}});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("out")) || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(
+            stderr,
+            "usage: kvarsel-gen --out DIR [--subscribers N] [--streets N] [--regions N] [--seed S]\n");
+        return 2;
+    }
+    dbfgen::DirectorySpec spec;
+    int seed = int(spec.seed);
+    if (!readInt(parser, QStringLiteral("subscribers"), spec.subscribers) ||
+        !readInt(parser, QStringLiteral("streets"), spec.streets) ||
+        !readInt(parser, QStringLiteral("regions"), spec.regions) ||
+        !readInt(parser, QStringLiteral("seed"), seed))
+        return 2;
+    spec.seed = quint32(seed);
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        dbfgen::generateDirectory(parser.value(QStringLiteral("out")), spec);
+        std::fprintf(stderr, "kvarsel-gen: %d subscribers, %d streets, %d regions written to %s in %.2f s\n",
+                     spec.subscribers, spec.streets, spec.regions,
+                     qPrintable(parser.value(QStringLiteral("out"))), double(timer.elapsed()) / 1000.0);
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "kvarsel-gen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
