@@ -1,0 +1,43 @@
+#include "Main.h"
+#include "Program.h"
+#include "ProgramIcon.h"
+
+#include "forms/Application.h"
+#include "forms/ErrorBox.h"
+#include "forms/WindowSearch.h"
+
+namespace {
+
+int run(forms::Application& app) {
+    const Program program;
+    TForm1& mainWindow = program.mainWindow();
+    QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    mainWindow.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A copy already on this desktop: leave before anything opens.
+    if (forms::topLevelWindowExists(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара")))
+        return 0;
+
+    // The application name is the main window's WM_CLASS class, by which a later start finds it.
+    QApplication::setApplicationName(QStringLiteral("TForm1"));
+    forms::Application app(argc, argv);
+    app.setWindowIcon(programIcon());
+    // The program ends when the main window closes, not when the last visible window does: the
+    // main window may be hidden in the tray while a modal window closes.
+    app.setQuitOnLastWindowClosed(false);
+
+    try {
+        return run(app);
+    } catch (const std::exception& error) {
+        forms::showErrorBox(&error);
+    } catch (...) {
+        forms::showErrorBox(nullptr);
+    }
+    // A start that failed is not a success for whoever started the program.
+    return 1;
+}
