@@ -3,6 +3,8 @@
 #include "Services.h"
 #include "core/Exception.h"
 
+#include <QCoreApplication>
+
 namespace forms {
 
 QString errorBoxText(const std::exception* error) {
@@ -17,6 +19,12 @@ QString errorBoxText(const std::exception* error) {
 
 void showErrorBox(const std::exception* error) {
     Services::messageBoxes().showError(errorBoxText(error));
+}
+
+void postErrorBox(const std::exception* error) {
+    QMetaObject::invokeMethod(
+        qApp, [text = errorBoxText(error)] { Services::messageBoxes().showError(text); },
+        Qt::QueuedConnection);
 }
 
 } // namespace forms

@@ -14,4 +14,8 @@ QString errorBoxText(const std::exception* error);
 // Shows that text in the error box (caption "Кварсель", stop icon).
 void showErrorBox(const std::exception* error);
 
+// The same box, shown from the event loop once the current event is done: for errors met deep
+// inside a view's painting or scrolling, where a modal box must not open.
+void postErrorBox(const std::exception* error);
+
 } // namespace forms

@@ -1,0 +1,121 @@
+#include "TDBLookupComboBox.h"
+
+#include "DataSetModel.h"
+#include "ErrorBox.h"
+#include "core/Exception.h"
+#include "db/Field.h"
+#include "db/Query.h"
+
+#include <QListView>
+
+namespace forms {
+namespace {
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys compare as numbers when both are numbers (a street key 0 given as int matches the
+// engine's 0 as a 64-bit integer or a float), as texts otherwise; NULL matches only NULL.
+bool sameKey(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent)
+    : QComboBox(parent), model_(new DataSetModel(DataSetModel::Fetching::All, this)) {
+    setEditable(false);
+    setModel(model_);
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true); // long street lists open quickly
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, &TDBLookupComboBox::choose);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TDBLookupComboBox::showKeyValue);
+}
+
+void TDBLookupComboBox::setListSource(db::TDataSource* source) {
+    model_->setDataSource(source);
+}
+
+db::TDataSource* TDBLookupComboBox::listSource() const {
+    return model_->dataSource();
+}
+
+void TDBLookupComboBox::setKeyField(const QString& fieldName) {
+    keyField_ = fieldName;
+    showKeyValue();
+}
+
+void TDBLookupComboBox::setListField(const QString& fieldName) {
+    model_->setColumns({FieldColumn{fieldName, {}}});
+}
+
+void TDBLookupComboBox::setKeyValue(const QVariant& value) {
+    if (sameKey(value, keyValue_))
+        return;
+    keyValue_ = value;
+    showKeyValue();
+}
+
+void TDBLookupComboBox::choose(int row) {
+    keyValue_ = keyOfRow(row);
+    if (db::TQuery* dataSet = model_->dataSet()) {
+        try {
+            dataSet->setRecNo(row);
+        } catch (const platform::Exception& error) {
+            postErrorBox(&error);
+        }
+    }
+    emit clicked();
+}
+
+// Shows the row of the current key value and makes it the dataset's current row; with no such
+// row, shows nothing and leaves the dataset alone.
+void TDBLookupComboBox::showKeyValue() {
+    const int row = rowOfKey(keyValue_);
+    if (row >= 0) {
+        try {
+            model_->dataSet()->setRecNo(row);
+        } catch (const platform::Exception& error) {
+            postErrorBox(&error);
+        }
+    }
+    setCurrentIndex(row);
+}
+
+int TDBLookupComboBox::rowOfKey(const QVariant& value) const {
+    if (value.isNull())
+        return -1;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (sameKey(keyOfRow(row), value))
+            return row;
+    }
+    return -1;
+}
+
+QVariant TDBLookupComboBox::keyOfRow(int row) const {
+    const db::TQuery* dataSet = model_->dataSet();
+    if (!dataSet || !dataSet->Active() || row < 0 || row >= model_->rowCount())
+        return {};
+    const db::TField* field = dataSet->FindField(keyField_);
+    return field ? dataSet->value(row, field->index()) : QVariant();
+}
+
+} // namespace forms
