@@ -67,6 +67,18 @@ const char* verticalAlignmentWord(VAlign align) {
     return "\\clvertalt";
 }
 
+// RTF sizes fonts in half points. A size between two steps takes the smaller one, so that text
+// measured to fit its memo still fits.
+long long halfPoints(double points) {
+    return static_cast<long long>(std::ceil(points * 2.0 - 0.5 - 1e-9));
+}
+
+// A table cannot end a section: each page ends with a paragraph of its own, which carries the
+// section break. It is one point high, and the page's rows give up their last point for it, or it
+// would not fit and would open a page of its own.
+constexpr int kClosingParagraphTwips = 20;
+constexpr const char* kClosingParagraph = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+
 // Cells have no padding of their own: the memos' gaps and their offset within the band become the
 // paragraph's indents and space before, which every reader places alike.
 constexpr const char* kRowDefaults =
@@ -90,11 +102,13 @@ struct RtfWriter::Layout {
     std::vector<QColor> colors;
     std::vector<BandRow> rows;
 
-    explicit Layout(const BoundTemplate& bound) {
+    explicit Layout(const BoundTemplate& bound) : printableWidth(toTwips(bound.page().printableWidth())) {
         for (const BoundTemplate::Band& band : bound.bands()) {
             rows.push_back(bandRow(band));
         }
     }
+
+    int printableWidth;
 
     int fontIndex(const TextFont& font) {
         const auto same = [&font](const TextFont& known) {
@@ -126,7 +140,7 @@ struct RtfWriter::Layout {
         out.append("\\sa0");
         out.append(alignmentWord(view.hAlign));
         appendControl(out, "\\f", fontIndex(view.font));
-        appendControl(out, "\\fs", std::lround(view.font.pointSize * 2.0));
+        appendControl(out, "\\fs", halfPoints(view.font.pointSize));
         appendControl(out, "\\cf", colorIndex(view.font.color));
         if (view.font.bold) {
             out.append("\\b");
@@ -160,10 +174,18 @@ struct RtfWriter::Layout {
             row.cells.push_back(Cell{memo, std::move(paragraph)});
             right = cellRight;
         };
-        for (const int index : order) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const int index = order[i];
             const BoundTemplate::Memo& memo = band.memos[index];
             const int left = toTwips(memo.bounds.left());
-            const int memoRight = toTwips(memo.bounds.right());
+            int memoRight = toTwips(memo.bounds.right());
+            // An automatic width is a measurement, and readers measure text a little differently:
+            // a left-aligned one gets the free room to its right so that its text never wraps.
+            if (memo.view->autoWidth && memo.view->hAlign == HAlign::Left) {
+                const int next =
+                    i + 1 < order.size() ? toTwips(band.memos[order[i + 1]].bounds.left()) : printableWidth;
+                memoRight = std::max(memoRight, next);
+            }
             if (memoRight <= right) {
                 continue; // hidden under the memo before it: a table cell cannot overlap another
             }
@@ -232,17 +254,13 @@ void RtfWriter::write(QIODevice& device) const {
     }
 
     out.append("{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\n{\\fonttbl");
+    // A font that is not installed is named by the one standing in for it, so that the document
+    // looks as the preview does.
     for (std::size_t i = 0; i < layout_->fonts.size(); ++i) {
         const TextFont& font = layout_->fonts[i];
         appendControl(out, "{\\f", static_cast<long long>(i));
         out.append("\\fnil\\fcharset204 ");
-        appendText(out, font.family);
-        const QString substitute = resolvedFamily(font);
-        if (substitute != font.family) {
-            out.append("{\\*\\falt ");
-            appendText(out, substitute);
-            out.append('}');
-        }
+        appendText(out, resolvedFamily(font));
         out.append(";}");
     }
     out.append("}\n{\\colortbl;");
@@ -267,16 +285,14 @@ void RtfWriter::write(QIODevice& device) const {
     out.append("\\viewkind1\n");
 
     const int printableWidth = toTwips(page.printableWidth());
+    const int limit = toTwips(page.printableHeight()) - kClosingParagraphTwips;
     for (int p = 0; p < pages_.count(); ++p) {
-        if (p > 0) {
-            out.append("\\sect\n");
-        }
         out.append("\\sectd\\sbkpage");
         out.append(pageSettings);
         out.append('\n');
         int y = 0; // twips from the top of the printable area
         pages_.forEachBand(p, [&](const PreparedPages::BandView& placed) {
-            const int top = toTwips(placed.top);
+            const int top = std::min(toTwips(placed.top), limit);
             if (top > y) {
                 appendControl(out, "\\trowd\\trrh-", top - y);
                 out.append(kRowDefaults);
@@ -285,7 +301,7 @@ void RtfWriter::write(QIODevice& device) const {
                 y = top;
             }
             const Layout::BandRow& row = layout_->rows[&placed.band - pages_.bound().bands().data()];
-            const int bottom = toTwips(placed.top + row.height);
+            const int bottom = std::min(toTwips(placed.top + row.height), limit);
             appendControl(out, "\\trowd\\trrh-", std::max(1, bottom - y));
             out.append(kRowDefaults);
             out.append(row.cellDefinitions);
@@ -300,6 +316,8 @@ void RtfWriter::write(QIODevice& device) const {
             y = std::max(y, bottom);
             flush(false);
         });
+        out.append(kClosingParagraph);
+        out.append(p + 1 < pages_.count() ? "\\sect\n" : "\n");
     }
     out.append("}\n");
     flush(true);

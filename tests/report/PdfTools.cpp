@@ -1,0 +1,68 @@
+#include "PdfTools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace PdfTools {
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments, int timeoutMs, QString* error = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        if (error != nullptr) {
+            *error =
+                QStringLiteral("%1 failed: %2 %3")
+                    .arg(program, process.errorString(), QString::fromUtf8(process.readAllStandardError()));
+        }
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+QString convertToPdf(const QString& document, const QString& workDir, QString* error) {
+    const QString profile = QUrl::fromLocalFile(QDir(workDir).filePath("lo-profile")).toString();
+    const QString outDir = QDir(workDir).filePath("pdf");
+    QDir().mkpath(outDir);
+    run("soffice",
+        {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", "pdf", "--outdir",
+         outDir, document},
+        180000, error);
+    const QString pdf = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".pdf");
+    if (!QFileInfo::exists(pdf)) {
+        if (error != nullptr && error->isEmpty()) {
+            *error = QStringLiteral("LibreOffice wrote no PDF for %1").arg(document);
+        }
+        return {};
+    }
+    return pdf;
+}
+
+Info info(const QString& pdf) {
+    const QString text = run("pdfinfo", {pdf}, 30000);
+    Info result;
+    const QRegularExpressionMatch pages = QRegularExpression(R"(Pages:\s+(\d+))").match(text);
+    result.pages = pages.hasMatch() ? pages.captured(1).toInt() : 0;
+    const QRegularExpressionMatch size =
+        QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(text);
+    if (size.hasMatch()) {
+        result.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    }
+    return result;
+}
+
+QString pageText(const QString& pdf, int page) {
+    return run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"},
+               30000);
+}
+
+} // namespace PdfTools
