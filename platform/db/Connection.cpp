@@ -45,7 +45,7 @@ bool nothingFollows(sqlite3* db, const char* tail) {
 } // namespace
 
 Connection::Connection(const QString& folder, std::optional<CodePage> codePage)
-    : folder_(QDir::cleanPath(folder)), codePage_(codePage) {
+    : folder_(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), codePage_(codePage) {
     if (!QFileInfo(folder_).isDir())
         throw DbError(QStringLiteral("The folder %1 does not exist").arg(folder_));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "Field.h"
 #include "Query.h"
 
 #include <QStringList>

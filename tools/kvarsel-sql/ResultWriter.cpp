@@ -58,12 +58,10 @@ bool writeResult(db::TQuery& query) {
     if (!writeLine(line))
         return false;
     for (qint64 row = 0;; ++row) {
-        if (row >= query.fetchedRowCount()) {
-            if (!query.canFetchMore())
-                break;
+        if (row >= query.fetchedRowCount())
             query.fetchMore(db::TQuery::kBatchRows);
-            continue;
-        }
+        if (row >= query.fetchedRowCount())
+            break;
         line.clear();
         for (int c = 0; c < int(names.size()); ++c)
             line += (c ? "\t" : "") + formatField(query.columnValue(row, c));
