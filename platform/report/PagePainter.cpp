@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <vector>
 
 namespace report {
 
@@ -21,29 +22,29 @@ Qt::Alignment horizontalAlignment(HAlign align) {
     return Qt::AlignLeft;
 }
 
-// Breaks the text into lines that fit the inner width (when wrapping) and keeps the lines that fit
-// the inner height whole; the first line is always kept. Rows never grow, so what does not fit is
-// cut at a line boundary rather than halfway through a line.
-double layoutLines(QTextLayout& layout, const TfrxMemoView& memo, const QRectF& inner) {
+// Breaks the text into lines that fit the inner width (when wrapping) and keeps those whose
+// baseline falls within the memo; the first line is always kept. Rows never grow, so what does not
+// fit is cut at a line rather than through one.
+std::vector<QTextLine> layoutLines(QTextLayout& layout, const TfrxMemoView& memo, const QRectF& inner,
+                                   double* height) {
     QTextOption option(horizontalAlignment(memo.hAlign));
     option.setWrapMode(memo.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    double height = 0.0;
+    const double limit = inner.height() + memo.gaps.bottom;
+    std::vector<QTextLine> kept;
+    *height = 0.0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(inner.width());
-        if (height > 0.0 && height + line.height() > inner.height()) {
-            line.setNumColumns(0);
-            line.setPosition(QPointF(0.0, height));
-            line.setLineWidth(0.0);
+        line.setPosition(QPointF(0.0, *height));
+        if (!kept.empty() && *height + line.ascent() > limit) {
             break;
         }
-        line.setPosition(QPointF(0.0, height));
-        height += line.height();
+        kept.push_back(line);
+        *height += line.height();
     }
     layout.endLayout();
-    return height;
+    return kept;
 }
 
 } // namespace
@@ -59,7 +60,8 @@ void PagePainter::paintText(QPainter& painter, const PlacedText& placed) {
     QString text = placed.text.toString();
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, deviceFont(memo.font, painter.device()), painter.device());
-    const double height = layoutLines(layout, memo, inner);
+    double height = 0.0;
+    const std::vector<QTextLine> lines = layoutLines(layout, memo, inner, &height);
 
     double top = inner.top();
     if (memo.vAlign == VAlign::Center) {
@@ -71,7 +73,9 @@ void PagePainter::paintText(QPainter& painter, const PlacedText& placed) {
     painter.save();
     painter.setClipRect(placed.rect, Qt::IntersectClip);
     painter.setPen(memo.font.color);
-    layout.draw(&painter, QPointF(inner.left(), top));
+    for (const QTextLine& line : lines) {
+        line.draw(&painter, QPointF(inner.left(), top));
+    }
     painter.restore();
 }
 
