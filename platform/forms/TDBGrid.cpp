@@ -22,6 +22,11 @@ QColor gridLineColor(const QWidget* grid) {
 // The selected row keeps its highlight when the focus goes elsewhere.
 void keepSelectionVisibleWithoutFocus(QWidget* grid) {
     QPalette palette = grid->palette();
+    if (palette.color(QPalette::Inactive, QPalette::Highlight) ==
+            palette.color(QPalette::Active, QPalette::Highlight) &&
+        palette.color(QPalette::Inactive, QPalette::HighlightedText) ==
+            palette.color(QPalette::Active, QPalette::HighlightedText))
+        return;
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     grid->setPalette(palette);
@@ -159,6 +164,8 @@ void TDBGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitRowHeight();
+    if (event->type() == QEvent::PaletteChange) // a palette set later (a .ui file) keeps the rule
+        keepSelectionVisibleWithoutFocus(this);
 }
 
 void TDBGrid::fitRowHeight() {

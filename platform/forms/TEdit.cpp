@@ -58,9 +58,7 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Escape) {
-        QChar typed(escapeCode);
-        emit keyPress(typed);
-        event->ignore(); // the window's cancel button acts on Escape whatever the filter said
+        typeEscape(event);
         return;
     }
     QChar control = key == Qt::Key_Backspace ? QChar(backspaceCode) : controlCharacter(event);
@@ -81,6 +79,22 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     }
     typeText(text);
     event->accept();
+}
+
+// Escape is first the window's: its cancel button or a dialog's reject. Only when no control
+// around the edit takes it does the handler get it as a character (and nothing is inserted).
+void TEdit::typeEscape(QKeyEvent* event) {
+    event->accept();
+    if (QWidget* around = parentWidget()) {
+        // Offered as a fresh event, it travels up to the window as an unused key would.
+        QKeyEvent toWindow(event->type(), event->key(), event->modifiers(), event->text(),
+                           event->isAutoRepeat());
+        QApplication::sendEvent(around, &toWindow);
+        if (toWindow.isAccepted())
+            return;
+    }
+    QChar typed(escapeCode);
+    emit keyPress(typed);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {

@@ -10,11 +10,12 @@ enum class CharCase { Normal, Upper };
 // inserted, as the windows' key filters expect.
 //
 // keyPress(key) is emitted for every character the operator types, with the character itself:
-// Backspace arrives as QChar(8), Escape as QChar(27) and Ctrl with a letter as its control
-// character. A handler may change the key, or set it to QChar(0) to drop it; the edit then
-// inserts the resulting character (within maxLength and the char case) or, for Backspace,
-// deletes. Enter is never delivered, and Enter and Escape always travel on to the window, so
-// that its default and cancel buttons still see them.
+// Backspace arrives as QChar(8) and Ctrl with a letter as its control character. A handler may
+// change the key, or set it to QChar(0) to drop it; the edit then inserts the resulting
+// character (within maxLength and the char case) or, for Backspace, deletes. Enter is never
+// delivered: it travels on to the window for its default button. Escape goes to the window
+// first (its cancel button, a dialog's reject); only when nothing there takes it does the
+// handler get it, as QChar(27).
 //
 // entered() is emitted when the edit becomes the focused control of its window (by Tab, by the
 // mouse or from code); the window losing and regaining activation does not count.
@@ -36,6 +37,7 @@ protected:
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
+    void typeEscape(QKeyEvent* event);
     void typeText(const QString& text);
     void insertTyped(QChar key, const QString& typed);
 

@@ -196,6 +196,17 @@ private slots:
         QCOMPARE(f.grid.currentIndex().row(), 1500);
     }
 
+    void theSelectionKeepsItsHighlightWithoutTheFocusWhateverPaletteIsSetLater() {
+        GridFixture f(1);
+        QPalette palette = f.grid.palette();
+        palette.setColor(QPalette::Active, QPalette::Highlight, Qt::darkBlue);
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::lightGray);
+        f.grid.setPalette(palette);
+        QCOMPARE(f.grid.palette().color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::darkBlue));
+        QCOMPARE(f.grid.palette().color(QPalette::Inactive, QPalette::HighlightedText),
+                 f.grid.palette().color(QPalette::Active, QPalette::HighlightedText));
+    }
+
     void aSwitchOfTheSourcesDatasetIsFollowed() {
         GridFixture f(4);
         f.query->Open();

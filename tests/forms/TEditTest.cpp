@@ -70,7 +70,7 @@ private slots:
         KeyLog log(edit);
         QTest::keyClick(&edit, Qt::Key_Backspace);
         QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(&edit, Qt::Key_Escape);
+        QTest::keyClick(&edit, Qt::Key_Escape); // a window of its own, which has no use for Escape
         QCOMPARE(log.keys, QString(QChar(8)) + QChar(1) + QChar(27));
         QCOMPARE(edit.text(), QString("1234"));
         QCOMPARE(edit.selectedText(), QString("1234")); // Ctrl+A let through keeps its meaning
@@ -125,17 +125,28 @@ private slots:
         QVERIFY(log.keys.isEmpty());
     }
 
-    void escapeReachesTheWindowEvenWhenTheHandlerDropsIt() {
-        QDialog dialog;
-        auto* edit = new TEdit(&dialog);
-        KeyLog log(*edit, [](QChar& key) { key = QChar(0); });
+    void escapeGoesToTheWindowAndOnlyAnUnusedOneToTheHandler() {
+        QDialog dialog; // rejects on Escape
+        auto* inDialog = new TEdit(&dialog);
+        KeyLog dialogLog(*inDialog);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_Escape);
-        QCOMPARE(log.keys, QString(QChar(27)));
+        inDialog->setFocus();
+        QTest::keyClick(inDialog, Qt::Key_Escape);
+        QVERIFY(dialogLog.keys.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!dialog.isVisible());
+
+        QWidget plain; // has no use for Escape
+        auto* inPlain = new TEdit(&plain);
+        inPlain->setText("12");
+        KeyLog plainLog(*inPlain);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        inPlain->setFocus();
+        QTest::keyClick(inPlain, Qt::Key_Escape);
+        QCOMPARE(plainLog.keys, QString(QChar(27)));
+        QCOMPARE(inPlain->text(), QString("12"));
     }
 
     void upperCaseShowsAndReturnsUpperCaseHoweverTheTextArrives() {
