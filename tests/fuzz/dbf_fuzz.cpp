@@ -1,0 +1,47 @@
+// libFuzzer target for the dBASE reader: any bytes either open as a table whose every field of
+// every record reads through every accessor, or raise DbError; nothing else may happen.
+#include "DbError.h"
+#include "db/dbf/DbfTable.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void readEverything(const db::DbfTable& table) {
+    const int fields = int(table.fields().size());
+    for (std::uint32_t rec = 0; rec < table.recordCount(); ++rec) {
+        (void)table.isDeleted(rec);
+        (void)table.record(rec);
+        for (int field = 0; field < fields; ++field) {
+            (void)table.raw(rec, field);
+            (void)table.text(rec, field);
+            try {
+                (void)table.number(rec, field);
+            } catch (const db::DbError&) {
+            }
+            try {
+                (void)table.logical(rec, field);
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Not copied, so that a read past the input is a read past the fuzzer's buffer.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The override code page comes from the input's length, so every path of decoding is reached.
+    const std::optional<db::CodePage> codePages[] = {std::nullopt, db::CodePage::Cp1251, db::CodePage::Cp1252,
+                                                     db::CodePage::Cp866};
+    try {
+        const auto table = db::DbfTable::openBytes(bytes, QStringLiteral("fuzz.DBF"), codePages[size % 4]);
+        readEverything(*table);
+        (void)table->fieldIndex(QStringLiteral("nom"));
+    } catch (const db::DbError& e) {
+        (void)e.message();
+    }
+    return 0;
+}
