@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DirectoryFixture.h"
+
+#include <QObject>
+#include <memory>
+
+class ViewSortTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void switchingToEnterprisesResetsTheApartmentsView();
+    void switchingBackResetsTheEnterprisesView();
+    void choosingTheShownViewOnlyResets();
+    void searchInEnterprisesOnlyMovesTheFocus();
+    void sortOrdersRerunTheSearch_data();
+    void sortOrdersRerunTheSearch();
+    void sortWithoutCriteriaSearchesAllTheSame();
+    void sortInEnterprisesAppliesToTheNextApartmentsSearch();
+
+private:
+    std::unique_ptr<apptest::DirectoryFixture> directory_;
+    std::unique_ptr<apptest::DirectoryFixture> withStreetZero_;
+};
