@@ -1,11 +1,12 @@
 #include "About.h"
 #include "ui_About.h"
 
-#include <QApplication>
+#include "ProgramIcon.h"
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
@@ -13,10 +14,4 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::OKButtonClick() {
     accept();
-}
-
-void TAboutBox::showEvent(QShowEvent* event) {
-    // The program's icon is set after this window is created, so it is taken at each opening.
-    ui->ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    QDialog::showEvent(event);
 }

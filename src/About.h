@@ -16,9 +16,6 @@ public:
 
     void OKButtonClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TAboutBox> ui;
 };
