@@ -79,21 +79,45 @@ struct DbfTable::Impl {
     DbfLayout layout;
     const char* records = nullptr;
 
+    // What a scan needs of each field, packed together.
+    struct Slot {
+        std::uint32_t offset, length;
+        FieldReading reading;
+    };
+    std::vector<Slot> fieldSlots;
+
+    void finishOpen(std::string_view file) {
+        records = file.data() + layout.headerLength;
+        for (std::size_t i = 0; i < layout.fields.size(); ++i)
+            fieldSlots.push_back({std::uint32_t(layout.fields[i].offset),
+                                  std::uint32_t(layout.fields[i].length), layout.readings[i]});
+    }
+
+    // The checks are inline; the throwing is not, so that they cost a compare in a scan.
     void checkRecord(std::uint32_t rec) const {
         if (rec >= layout.recordCount) [[unlikely]]
-            throw DbError(QStringLiteral("Table %1 has no record %2: it holds %3")
-                              .arg(path)
-                              .arg(rec)
-                              .arg(layout.recordCount));
+            noSuchRecord(rec);
     }
     void checkField(int field) const {
-        if (field < 0 || std::size_t(field) >= layout.fields.size()) [[unlikely]]
-            throw DbError(QStringLiteral("Table %1 has no field number %2").arg(path).arg(field));
+        if (std::size_t(unsigned(field)) >= fieldSlots.size()) [[unlikely]]
+            noSuchField(field);
     }
-    const char* fieldBytes(std::uint32_t rec, int field) const {
+    [[noreturn, gnu::noinline, gnu::cold]] void noSuchRecord(std::uint32_t rec) const {
+        throw DbError(QStringLiteral("Table %1 has no record %2: it holds %3")
+                          .arg(path)
+                          .arg(rec)
+                          .arg(layout.recordCount));
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void noSuchField(int field) const {
+        throw DbError(QStringLiteral("Table %1 has no field number %2").arg(path).arg(field));
+    }
+    const Slot& slot(std::uint32_t rec, int field) const {
         checkRecord(rec);
         checkField(field);
-        return records + std::size_t(rec) * std::size_t(layout.recordLength) + layout.fields[field].offset;
+        return fieldSlots[std::size_t(field)];
+    }
+    const char* fieldBytes(std::uint32_t rec, const Slot& s) const {
+        return records + std::size_t(rec) * std::size_t(layout.recordLength) + s.offset;
     }
     [[noreturn]] void refuse(int field, const char* reading) const {
         const DbfField& f = layout.fields[field];
@@ -112,7 +136,7 @@ std::shared_ptr<const DbfTable> DbfTable::open(const QString& path, std::optiona
     impl->identity = impl->mapping->identity();
     const std::string_view file = impl->mapping->bytes();
     impl->layout = readDbfLayout(file, path, codePage);
-    impl->records = file.data() + impl->layout.headerLength;
+    impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
 
@@ -123,7 +147,7 @@ std::shared_ptr<const DbfTable> DbfTable::openBytes(QByteArray bytes, const QStr
     impl->bytes = std::move(bytes);
     const std::string_view file(impl->bytes.constData(), std::size_t(impl->bytes.size()));
     impl->layout = readDbfLayout(file, name, codePage);
-    impl->records = file.data() + impl->layout.headerLength;
+    impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
 
@@ -171,14 +195,23 @@ bool DbfTable::isDeleted(std::uint32_t i) const {
 }
 
 std::string_view DbfTable::raw(std::uint32_t rec, int field) const {
-    const char* p = d->fieldBytes(rec, field);
-    std::size_t n = std::size_t(d->layout.fields[field].length);
-    const FieldReading reading = d->layout.readings[field];
-    if (isBinary(reading))
+    const Impl::Slot& slot = d->slot(rec, field);
+    const char* p = d->fieldBytes(rec, slot);
+    std::size_t n = slot.length;
+    if (isBinary(slot.reading))
         return {p, n};
+    // Character fields are mostly padding: skip blanks eight at a time before the last few.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
         --n;
-    if (reading == FieldReading::Number || reading == FieldReading::BlockDigits)
+    if (slot.reading == FieldReading::Number || slot.reading == FieldReading::BlockDigits)
         while (n > 0 && *p == ' ') {
             ++p;
             --n;
