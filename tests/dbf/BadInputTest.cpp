@@ -206,6 +206,18 @@ TEST_F(TableOnDisk, ZeroLengthFile) {
     expectError(path("tel.DBF"), "is corrupt: the file is empty");
 }
 
+TEST_F(TableOnDisk, ARelativePathIsNamedInFull) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    try {
+        DbfTable::open(QStringLiteral("tel.DBF"));
+        ADD_FAILURE() << "opened a missing table";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(path("tel.DBF"))) << e.what();
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST_F(TableOnDisk, TruncatedFile) {
     QFile f(path("tel.DBF"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

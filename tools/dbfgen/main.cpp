@@ -9,16 +9,26 @@
 
 namespace {
 
-bool readInt(const QCommandLineParser& parser, const QString& option, int& value) {
+// Reads the option's value when it is given; false (after saying why) when it is not a whole
+// number from 0 to `max`.
+bool readNumber(const QCommandLineParser& parser, const QString& option, qulonglong max, qulonglong& value) {
     if (!parser.isSet(option))
         return true;
     bool ok = false;
-    const qlonglong v = parser.value(option).toLongLong(&ok);
-    if (!ok || v < 0 || v > 100'000'000) {
-        std::fprintf(stderr, "kvarsel-gen: --%s needs a whole number from 0 to 100000000\n",
-                     qPrintable(option));
+    const qulonglong v = parser.value(option).toULongLong(&ok);
+    if (!ok || v > max) {
+        std::fprintf(stderr, "kvarsel-gen: --%s needs a whole number from 0 to %llu\n", qPrintable(option),
+                     max);
         return false;
     }
+    value = v;
+    return true;
+}
+
+bool readCount(const QCommandLineParser& parser, const QString& option, int& value) {
+    qulonglong v = qulonglong(value);
+    if (!readNumber(parser, option, 100'000'000, v))
+        return false;
     value = int(v);
     return true;
 }
@@ -47,11 +57,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     dbfgen::DirectorySpec spec;
-    int seed = int(spec.seed);
-    if (!readInt(parser, QStringLiteral("subscribers"), spec.subscribers) ||
-        !readInt(parser, QStringLiteral("streets"), spec.streets) ||
-        !readInt(parser, QStringLiteral("regions"), spec.regions) ||
-        !readInt(parser, QStringLiteral("seed"), seed))
+    qulonglong seed = spec.seed;
+    if (!readCount(parser, QStringLiteral("subscribers"), spec.subscribers) ||
+        !readCount(parser, QStringLiteral("streets"), spec.streets) ||
+        !readCount(parser, QStringLiteral("regions"), spec.regions) ||
+        !readNumber(parser, QStringLiteral("seed"), 0xFFFFFFFFull, seed))
         return 2;
     spec.seed = quint32(seed);
     try {

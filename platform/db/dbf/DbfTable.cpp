@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <bit>
 #include <cstring>
@@ -131,11 +132,12 @@ DbfTable::~DbfTable() = default;
 
 std::shared_ptr<const DbfTable> DbfTable::open(const QString& path, std::optional<CodePage> codePage) {
     auto impl = std::make_unique<Impl>();
-    impl->path = path;
-    impl->mapping = FileMapping::open(path);
+    // Messages name the file in full, whatever the caller's working folder.
+    impl->path = QFileInfo(path).absoluteFilePath();
+    impl->mapping = FileMapping::open(impl->path);
     impl->identity = impl->mapping->identity();
     const std::string_view file = impl->mapping->bytes();
-    impl->layout = readDbfLayout(file, path, codePage);
+    impl->layout = readDbfLayout(file, impl->path, codePage);
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
