@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ValueCount", {{QStringLiteral("A"), 'C', 3}}, {1, 2}, "2 values for a table of 1 fields"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DbfWriter, RefusesMoreFieldsThanAHeaderHolds) {
+    std::vector<FieldSpec> fields;
+    for (int i = 0; i < 2100; ++i)
+        fields.push_back({QStringLiteral("F%1").arg(i), 'C', 1});
+    EXPECT_THROW(DbfWriter{fields}, db::DbError);
+    fields.resize(2000);
+    EXPECT_EQ(DbfTable::openBytes(DbfWriter(fields).bytes(), QStringLiteral("wide.DBF"))->fields().size(),
+              2000u);
+}
+
 TEST(DbfWriter, WritesAFileAndReportsAFolderItCannotWriteTo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

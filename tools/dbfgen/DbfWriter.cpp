@@ -57,6 +57,11 @@ DbfWriter::DbfWriter(std::vector<FieldSpec> fields, db::CodePage cp, std::uint8_
         checkField(f);
         recordLength_ += f.length;
     }
+    const int headerLength =
+        (family_ == Family::DBase7 ? 68 + 48 * int(fields_.size()) : 32 + 32 * int(fields_.size())) + 1 +
+        (family_ == Family::VisualFoxPro ? 263 : 0);
+    if (headerLength > 0xFFFF)
+        throw db::DbError(QStringLiteral("%1 fields are more than a dBASE header holds").arg(fields_.size()));
     if (recordLength_ > 0xFFFF)
         throw db::DbError(
             QStringLiteral("Records of %1 bytes are longer than a dBASE table allows").arg(recordLength_));
