@@ -25,6 +25,7 @@ public:
     void save();
 
     report::TfrxReport& frxReport1() { return frxReport1_; }
+    const report::TfrxReport& frxReport1() const { return frxReport1_; }
     report::TfrxDBDataset& frxDBDataset1() { return frxDBDataset1_; }
     report::TfrxRTFExport& frxRTFExport1() { return frxRTFExport1_; }
     const forms::SaveDialogOptions& SaveDialog1() const { return saveDialog1_; }
