@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""Desktop tests of the notification-area icon, on a private X display.
+
+Each run starts its own Xvfb (it picks a free display itself, so runs in parallel never collide),
+the iconify stub in the place of a window manager, and, unless --no-tray is given, `trayer` as
+the notification area. Then it either runs a test program on that display (--run) or plays one
+scenario against the real program (--scenario) with `xdotool` as the operator's hands.
+"""
+
+import argparse
+import ctypes
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+MAIN_TITLE = "Ведара"
+WINDOW_CLASS = "TForm1"
+TIMEOUT = 15.0
+DOUBLE_CLICK_INTERVAL = 0.6  # Qt's default is 400 ms
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, predicate, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def run(*args):
+    result = subprocess.run(args, capture_output=True, text=True)
+    return result.stdout if result.returncode == 0 else ""
+
+
+class Desktop:
+    """A private X display with the stand-in window manager and, optionally, a tray host."""
+
+    def __init__(self, workdir, stub, with_tray):
+        self.processes = []
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display_pipe:
+            number = display_pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=workdir, XDG_CONFIG_HOME=workdir,
+                        KV_TRAY_HOST="1" if with_tray else "0")
+        # Without a session bus Qt embeds its icon the X11 way, into the tray host below.
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        os.environ.update(DISPLAY=self.env["DISPLAY"])
+        os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        self.display = wait_until("the X display", lambda: self.x11.XOpenDisplay(None))
+
+        stub_process = self.spawn([stub], stdout=subprocess.PIPE)
+        if stub_process.stdout.readline().strip() != b"ready":
+            raise Failure("the iconify stub did not start")
+        if with_tray:
+            self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                        "--height", "32", "--transparent", "false"])
+            wait_until("the tray host", self.tray_host_present)
+
+    def spawn(self, args, **kwargs):
+        process = subprocess.Popen(args, env=self.env, stderr=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def tray_host_present(self):
+        selection = self.x11.XInternAtom(self.display, b"_NET_SYSTEM_TRAY_S0", 0)
+        return self.x11.XGetSelectionOwner(self.display, selection) != 0
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+class Program:
+    """The running program as the operator sees it: its main window and its tray icon."""
+
+    def __init__(self, desktop, executable, sample_dir, workdir):
+        config = os.path.join(workdir, "engine.ini")
+        with open(config, "w", encoding="utf-8") as ini:
+            ini.write(f"[STANDARD1]\npath={sample_dir}\n")
+        desktop.env["KVARSEL_ENGINE_CONFIG"] = config
+        self.desktop = desktop
+        self.process = desktop.spawn([executable])
+        self.last_click = 0.0
+        self.window = wait_until("the main window", self.find_main_window)
+        wait_until("the main window on screen", lambda: self.map_state() == "IsViewable")
+
+    def find_main_window(self):
+        ids = run("xdotool", "search", "--name", f"^{MAIN_TITLE}$").split()
+        return ids[0] if ids else None
+
+    def map_state(self):
+        match = re.search(r"Map State: (\w+)", run("xwininfo", "-id", self.window))
+        return match.group(1) if match else None
+
+    def wm_state(self):
+        match = re.search(r"window state: (\w+)", run("xprop", "-id", self.window, "WM_STATE"))
+        return match.group(1) if match else "Withdrawn"
+
+    def on_screen(self):
+        return self.map_state() == "IsViewable"
+
+    def geometry(self):
+        return run("xdotool", "getwindowgeometry", self.window)
+
+    def icon_position(self):
+        """The centre of our icon inside the tray host, or None when the host shows no icon of ours."""
+        pattern = re.compile(r'\("[^"]*" "' + WINDOW_CLASS + r'"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
+        for host in run("xdotool", "search", "--class", "trayer").split():
+            for line in run("xwininfo", "-tree", "-id", host).splitlines():
+                found = pattern.search(line)
+                if found:
+                    width, height, x, y = map(int, found.groups())
+                    return x + width // 2, y + height // 2
+        return None
+
+    def click(self, x, y, button, repeat=1):
+        # A press soon after the previous one would be taken as the second click of a double-click.
+        time.sleep(max(0.0, self.last_click + DOUBLE_CLICK_INTERVAL - time.monotonic()))
+        run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "80", str(button))
+        self.last_click = time.monotonic()
+
+    def double_click_icon(self):
+        x, y = wait_until("the tray icon", self.icon_position)
+        self.click(x, y, 1, repeat=2)
+
+    def popup_windows(self):
+        """Our mapped override-redirect windows straight under the root: menus, not the embedded icon."""
+        visible = run("xdotool", "search", "--onlyvisible", "--class", WINDOW_CLASS).split()
+        return [w for w in visible if "Override Redirect State: yes" in run("xwininfo", "-id", w)
+                and "(the root window)" in run("xwininfo", "-children", "-id", w).split("Parent window id:")[1]]
+
+    def choose_from_menu(self, x, y, button, downs):
+        """Opens the popup menu with a click at (x, y) and picks the item `downs` arrows down."""
+        self.click(x, y, button)
+        wait_until("the popup menu", self.popup_windows)
+        run("xdotool", "key", *(["Down"] * downs), "Return")
+        wait_until("the popup menu to close", lambda: not self.popup_windows())
+
+    def tray_menu(self, item):
+        x, y = wait_until("the tray icon", self.icon_position)
+        self.choose_from_menu(x, y, 3, MENU_ITEMS[item])
+
+    def window_menu(self, item):
+        """The same menu from a right click on the main window's title strip."""
+        position = re.search(r"Position: (\d+),(\d+)", self.geometry())
+        x, y = int(position.group(1)), int(position.group(2))
+        self.choose_from_menu(x + 300, y + 8, 3, MENU_ITEMS[item])
+
+    def minimise(self):
+        run("xdotool", "windowminimize", self.window)
+
+    def exit_code(self):
+        try:
+            return self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+
+MENU_ITEMS = {"Восстановить": 1, "Спрятать": 2, "Выход": 3}
+
+
+def expect(what, condition):
+    if not condition:
+        raise Failure(what)
+
+
+def settle_then(what, predicate):
+    """Waits for a state that must hold, then makes sure it still holds a little later."""
+    wait_until(what, predicate)
+    time.sleep(0.5)
+    expect(what + " (still)", predicate())
+
+
+def scenario_minimise_and_double_click(program):
+    before = program.geometry()
+    program.minimise()
+    wait_until("the window to leave the screen", lambda: not program.on_screen())
+    expect("no task-bar button while in the tray", program.wm_state() == "Withdrawn")
+    program.double_click_icon()
+    wait_until("the window back on screen", program.on_screen)
+    expect("the window unchanged", program.geometry() == before)
+
+
+def scenario_hide_then_double_click(program):
+    program.tray_menu("Спрятать")
+    wait_until("the window hidden", lambda: not program.on_screen())
+    program.double_click_icon()
+    settle_then("the window still hidden after the double-click", lambda: not program.on_screen())
+    program.tray_menu("Восстановить")
+    wait_until("the window shown by Восстановить", program.on_screen)
+
+
+def scenario_exit_while_hidden(program):
+    program.tray_menu("Спрятать")
+    wait_until("the window hidden", lambda: not program.on_screen())
+    program.tray_menu("Выход")
+    expect("exit code 0", program.exit_code() == 0)
+    expect("the icon gone from the tray", program.icon_position() is None)
+
+
+def scenario_without_tray_host(program):
+    settle_then("no tray icon", lambda: program.icon_position() is None)
+    program.minimise()
+    wait_until("the window minimised", lambda: program.wm_state() == "Iconic")
+    run("xdotool", "windowmap", program.window)
+    wait_until("the window back from the task bar", program.on_screen)
+    program.window_menu("Спрятать")
+    wait_until("Спрятать to minimise", lambda: program.wm_state() == "Iconic")
+    run("xdotool", "windowmap", program.window)
+    wait_until("the window back from the task bar", program.on_screen)
+
+
+SCENARIOS = {
+    "minimise-and-double-click": (True, scenario_minimise_and_double_click),
+    "hide-then-double-click": (True, scenario_hide_then_double_click),
+    "exit-while-hidden": (True, scenario_exit_while_hidden),
+    "without-tray-host": (False, scenario_without_tray_host),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--stub", required=True)
+    parser.add_argument("--no-tray", action="store_true")
+    parser.add_argument("--run", nargs=argparse.REMAINDER, help="a test program and its arguments")
+    parser.add_argument("--scenario", choices=SCENARIOS)
+    parser.add_argument("--app")
+    parser.add_argument("--sample")
+    options = parser.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="kv-desktop-tray-") as workdir:
+        os.chmod(workdir, 0o700)
+        with_tray = SCENARIOS[options.scenario][0] if options.scenario else not options.no_tray
+        desktop = Desktop(workdir, options.stub, with_tray)
+        try:
+            if options.run:
+                return subprocess.run(options.run, env=desktop.env).returncode
+            program = Program(desktop, options.app, options.sample, workdir)
+            SCENARIOS[options.scenario][1](program)
+            print(f"PASS {options.scenario}")
+            return 0
+        except Failure as failure:
+            print(f"FAIL {options.scenario}: {failure}", file=sys.stderr)
+            return 1
+        finally:
+            desktop.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
