@@ -204,8 +204,8 @@ def settle_then(what, predicate):
 def scenario_minimise_and_double_click(program):
     before = program.geometry()
     program.minimise()
-    wait_until("the window to leave the screen", lambda: not program.on_screen())
-    expect("no task-bar button while in the tray", program.wm_state() == "Withdrawn")
+    # Minimised first, then withdrawn by the program: no task-bar button while in the tray.
+    wait_until("the window withdrawn to the tray", lambda: program.wm_state() == "Withdrawn")
     program.double_click_icon()
     wait_until("the window back on screen", program.on_screen)
     expect("the window unchanged", program.geometry() == before)
