@@ -87,56 +87,84 @@ QString describe(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// One pushed condition, tested against the raw bytes of a record.
 class Predicate {
 public:
     enum class Kind { Number, Text, Like };
 
-    static Predicate number(int field, const std::vector<double>& values, double v) {
-        Predicate p(Kind::Number, field);
+    static Predicate number(const NumberColumn& values, double v) {
+        Predicate p(Kind::Number, Column{});
         p.values_ = &values;
         p.number_ = v;
         return p;
     }
-    static Predicate text(int field, std::string bytes) {
-        Predicate p(Kind::Text, field);
+    static Predicate text(const Column& column, std::string bytes) {
+        Predicate p(Kind::Text, column);
+        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+            bytes.pop_back();
         p.bytes_ = std::move(bytes);
         return p;
     }
-    static Predicate like(int field, std::string_view pattern, CodePage cp) {
-        Predicate p(Kind::Like, field);
+    static Predicate like(const Column& column, std::string_view pattern, CodePage cp) {
+        Predicate p(Kind::Like, column);
         p.like_ = std::make_shared<RawLikePattern>(pattern, cp);
         return p;
     }
 
     Kind kind() const { return kind_; }
-    const std::vector<double>& values() const { return *values_; }
-    double value() const { return number_; }
+    const RawLikePattern& pattern() const { return *like_; }
 
-    bool test(const DbfTable& table, std::uint32_t record) const {
+    bool test(const char* record, std::uint32_t index) const {
         switch (kind_) {
         case Kind::Number:
-            return (*values_)[record] == number_;
+            return values_->equals(index, number_);
         case Kind::Text:
-            return table.raw(record, field_) == bytes_;
+            return equalsText(record + offset_);
         case Kind::Like:
-            return like_->matches(table.raw(record, field_));
+            return like_->matchesField(record + offset_, length_);
         }
         return false;
     }
 
 private:
-    Predicate(Kind kind, int field) : kind_(kind), field_(field) {}
+    Predicate(Kind kind, const Column& column)
+        : kind_(kind), offset_(std::size_t(column.offset)), length_(std::size_t(column.length)) {}
+
+    // The field without its trailing blanks and NULs equals the key.
+    bool equalsText(const char* field) const {
+        const std::size_t n = bytes_.size();
+        if (n > length_ || std::memcmp(field, bytes_.data(), n) != 0)
+            return false;
+        for (std::size_t k = n; k < length_; ++k)
+            if (field[k] != ' ' && field[k] != '\0')
+                return false;
+        return true;
+    }
+
     Kind kind_;
-    int field_;
-    const std::vector<double>* values_ = nullptr;
+    std::size_t offset_, length_;
+    const NumberColumn* values_ = nullptr;
     double number_ = 0;
     std::string bytes_;
     std::shared_ptr<const RawLikePattern> like_;
 };
 
+// What narrows a scan before the record bytes are read: a column cache that the first predicate
+// can be tested against (8 or 4 bytes a record instead of the whole record).
+struct Driver {
+    enum class Kind { None, Number, Prefix } kind = Kind::None;
+    const NumberColumn* values = nullptr;
+    double wanted = 0;
+    const std::uint32_t* prefixes = nullptr;
+    std::uint32_t mask = 0, want = 0;
+};
+
 struct Cursor : sqlite3_vtab_cursor {
     std::shared_ptr<const TableVersion> version;
-    std::vector<Predicate> predicates;                      // numeric ones first
+    const char* planText = nullptr; // the idxStr that plan was decoded from
+    std::vector<PlannedConstraint> plan;
+    std::vector<Predicate> predicates;
+    Driver driver;
     const std::vector<std::uint32_t>* candidates = nullptr; // from an index, else a scan of all records
     std::size_t position = 0;                               // into candidates, or the record number of a scan
     std::size_t end = 0;
@@ -146,37 +174,42 @@ struct Cursor : sqlite3_vtab_cursor {
         return candidates ? (*candidates)[position] : static_cast<std::uint32_t>(position);
     }
 
-    bool accepts(std::uint32_t record) const {
+    bool accepts(std::uint32_t index) const {
+        const char* record = version->records() + std::size_t(index) * version->recordLength();
+        if (TableVersion::isDeleted(record))
+            return false;
         for (const Predicate& p : predicates)
-            if (!p.test(version->table(), record))
+            if (!p.test(record, index))
                 return false;
         return true;
     }
 
     // Moves position to the first accepted record at or after it.
     void settle() {
-        const DbfTable& table = version->table();
         if (candidates) {
             while (position < end && !accepts((*candidates)[position]))
                 ++position;
             return;
         }
-        if (!predicates.empty() && predicates.front().kind() == Predicate::Kind::Number) {
-            // The tight loop of a search by number: deleted records hold NaN, which equals nothing.
-            const double* values = predicates.front().values().data();
-            const double wanted = predicates.front().value();
-            while (position < end) {
-                while (position < end && values[position] != wanted)
-                    ++position;
-                if (position < end && accepts(std::uint32_t(position)))
+        switch (driver.kind) {
+        case Driver::Kind::Number:
+            // The tight loop of a search by number; deleted records equal nothing.
+            for (;; ++position) {
+                position = driver.values->find(std::uint32_t(position), std::uint32_t(end), driver.wanted);
+                if (position >= end || accepts(std::uint32_t(position)))
                     return;
-                if (position < end)
-                    ++position;
             }
-            return;
+        case Driver::Kind::Prefix:
+            for (;; ++position) {
+                while (position < end && (driver.prefixes[position] & driver.mask) != driver.want)
+                    ++position;
+                if (position >= end || accepts(std::uint32_t(position)))
+                    return;
+            }
+        case Driver::Kind::None:
+            break;
         }
-        while (position < end &&
-               (table.isDeleted(std::uint32_t(position)) || !accepts(std::uint32_t(position))))
+        while (position < end && !accepts(std::uint32_t(position)))
             ++position;
     }
 };
@@ -274,46 +307,61 @@ int xClose(sqlite3_vtab_cursor* cursor) {
 }
 
 // Builds the cursor's predicates from the plan; false when some value can match no record.
-bool preparePredicates(Cursor& cur, const std::vector<PlannedConstraint>& plan, sqlite3_value** argv) {
+bool preparePredicates(Cursor& cur, sqlite3_value** argv) {
     const TableVersion& version = *cur.version;
     const CodePage cp = version.table().codePage();
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        const Column& column = version.columns()[plan[k].column];
+    for (std::size_t k = 0; k < cur.plan.size(); ++k) {
+        const int columnIndex = cur.plan[k].column;
+        const Column& column = version.columns()[columnIndex];
         sqlite3_value* arg = argv[k];
         if (sqlite3_value_type(arg) == SQLITE_NULL)
             return false;
-        if (plan[k].op == Op::Like) {
-            cur.predicates.push_back(Predicate::like(column.field, textOf(arg), cp));
+        if (cur.plan[k].op == Op::Like) {
+            Predicate like = Predicate::like(column, textOf(arg), cp);
+            const auto [mask, want] = like.pattern().prefixKey();
+            if (!version.isSmall() && mask != 0 && cur.driver.kind == Driver::Kind::None)
+                cur.driver = {
+                    Driver::Kind::Prefix, nullptr, 0, version.prefixes(columnIndex).data(), mask, want};
+            cur.predicates.push_back(std::move(like));
         } else if (column.kind == ColumnKind::Text) {
             const auto bytes = encode(QString::fromUtf8(utf8::trimTrailingBlanks(textOf(arg))), cp);
             if (!bytes)
                 return false;
             if (version.isSmall() && !cur.candidates)
-                cur.candidates = &version.recordsWithText(plan[k].column, *bytes);
-            cur.predicates.push_back(Predicate::text(column.field, *bytes));
+                cur.candidates = &version.recordsWithText(columnIndex, *bytes);
+            cur.predicates.push_back(Predicate::text(column, *bytes));
         } else {
             const auto value = numericArgument(arg);
             if (!value)
                 return false;
-            if (version.isSmall())
-                cur.candidates = &version.recordsWithNumber(plan[k].column, *value);
-            cur.predicates.push_back(
-                Predicate::number(column.field, version.numbers(plan[k].column), *value));
+            if (version.isSmall()) {
+                cur.candidates = &version.recordsWithNumber(columnIndex, *value);
+                continue; // the index holds exactly the records with that value
+            }
+            const NumberColumn& values = version.numbers(columnIndex);
+            if (cur.driver.kind != Driver::Kind::Number)
+                cur.driver = {Driver::Kind::Number, &values, *value, nullptr, 0, 0};
+            cur.predicates.push_back(Predicate::number(values, *value));
         }
     }
-    std::stable_partition(cur.predicates.begin(), cur.predicates.end(),
-                          [](const Predicate& p) { return p.kind() == Predicate::Kind::Number; });
     return true;
 }
 
 int xFilter(sqlite3_vtab_cursor* cursor, int, const char* idxStr, int, sqlite3_value** argv) {
     auto& cur = *static_cast<Cursor*>(cursor);
     try {
-        cur.version = static_cast<Vtab*>(cursor->pVtab)->slot->version;
+        const auto& current = static_cast<Vtab*>(cursor->pVtab)->slot->version;
+        if (cur.version != current)
+            cur.version = current;
+        if (cur.planText != idxStr) {
+            cur.plan = decodePlan(idxStr);
+            cur.planText = idxStr;
+        }
         cur.predicates.clear();
+        cur.driver = {};
         cur.candidates = nullptr;
         cur.position = 0;
-        if (!preparePredicates(cur, decodePlan(idxStr), argv)) {
+        if (!preparePredicates(cur, argv)) {
             cur.end = 0;
             return SQLITE_OK;
         }

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <sqlite3.h>
 
@@ -143,6 +144,27 @@ bool RawLikePattern::matches(std::string_view rawBytes) const {
     const std::uint8_t* upper = upper_;
     return matchTokens(tokens_, literalPrefix_, s, n, literalPrefix_,
                        [upper](std::uint8_t b) { return upper[b]; });
+}
+
+bool RawLikePattern::matchesField(const char* bytes, std::size_t length) const {
+    if (impossible_ || length < literalPrefix_)
+        return false;
+    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes);
+    for (std::size_t k = 0; k < literalPrefix_; ++k)
+        if (upper_[s[k]] != tokens_[k].unit)
+            return false;
+    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0'))
+        --length;
+    return matches({bytes, length});
+}
+
+std::pair<std::uint32_t, std::uint32_t> RawLikePattern::prefixKey() const {
+    std::uint32_t mask = 0, want = 0;
+    for (std::size_t k = 0; k < std::min<std::size_t>(literalPrefix_, 4); ++k) {
+        mask |= std::uint32_t(0xFF) << (8 * k);
+        want |= std::uint32_t(tokens_[k].unit) << (8 * k);
+    }
+    return {mask, want};
 }
 
 bool likeMatchesUtf8(std::string_view utf8Pattern, std::string_view utf8Text,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -29,6 +30,13 @@ public:
     // escape: a code point, or none.
     RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape = {});
     bool matches(std::string_view rawBytes) const;
+    // The same for a whole field as stored (trailing blanks and NULs not yet removed); rejects
+    // most records by their first bytes alone.
+    bool matchesField(const char* bytes, std::size_t length) const;
+    // The upper-case form of the pattern's first (up to four) literal bytes, as a mask and the
+    // value that (prefix4(field) & mask) must have; a mask of 0 when the pattern starts with a
+    // wildcard. prefix4 packs a field's first four upper-case bytes, the first in the low byte.
+    std::pair<std::uint32_t, std::uint32_t> prefixKey() const;
 
 private:
     std::vector<LikeToken<std::uint8_t>> tokens_;

@@ -5,13 +5,13 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace db {
 namespace {
 
 constexpr std::uint32_t kSmallTable = 100'000;
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 
 ColumnKind kindOf(char type) {
     switch (type) {
@@ -88,10 +88,14 @@ ByteDecoder::ByteDecoder(CodePage cp) {
 }
 
 void ByteDecoder::appendUtf8(std::string_view raw, std::string& out) const {
+    std::size_t at = out.size();
+    out.resize(at + raw.size() * 3 + 1); // 3 bytes a character at most, and room for the last 4-byte copy
     for (const char c : raw) {
         const auto b = static_cast<std::uint8_t>(c);
-        out.append(utf8_[b].data(), length_[b]);
+        std::memcpy(&out[at], utf8_[b].data(), 4);
+        at += length_[b];
     }
+    out.resize(at);
 }
 
 bool ByteDecoder::isAscii(std::string_view raw) const {
@@ -125,6 +129,9 @@ std::optional<double> parseNumber(std::string_view digits) {
 
 TableVersion::TableVersion(std::shared_ptr<const DbfTable> table)
     : table_(std::move(table)), decoder_(ByteDecoder::of(table_->codePage())) {
+    if (table_->recordCount() > 0)
+        records_ = table_->record(0);
+    recordLength_ = std::size_t(table_->recordLength());
     const auto& fields = table_->fields();
     for (int i = 0; i < int(fields.size()); ++i) {
         if (isSystemField(fields[i]))
@@ -132,7 +139,8 @@ TableVersion::TableVersion(std::shared_ptr<const DbfTable> table)
         const ColumnKind kind = kindOf(fields[i].type);
         const QString name = fields[i].name.isEmpty() ? QStringLiteral("FIELD%1").arg(i + 1) : fields[i].name;
         const QString type = declaredTypeOf(fields[i], kind);
-        columns_.push_back({i, kind, name, type, type == QLatin1String("INTEGER")});
+        columns_.push_back(
+            {i, fields[i].offset, fields[i].length, kind, name, type, type == QLatin1String("INTEGER")});
     }
 }
 
@@ -148,24 +156,84 @@ bool TableVersion::isSmall() const {
 }
 
 std::optional<double> TableVersion::number(std::uint32_t record, int column) const {
-    const Column& c = columns_[column];
-    if (c.kind == ColumnKind::Number) {
-        const std::string_view raw = table_->raw(record, c.field);
-        if (auto v = parseNumber(raw))
-            return v;
-        return raw.empty() ? std::nullopt : table_->number(record, c.field);
-    }
-    return table_->number(record, c.field);
+    return numberAt(table_->record(record), record, columns_[column]);
 }
 
-const std::vector<double>& TableVersion::numbers(int column) const {
-    auto [it, added] = numbers_.try_emplace(column);
+std::optional<double> TableVersion::numberAt(const char* record, std::uint32_t index, const Column& c) const {
+    if (c.kind != ColumnKind::Number)
+        return table_->number(index, c.field);
+    // Digits straight from the record: this runs over every record of the largest table.
+    std::string_view digits = trimmedText(record + c.offset, std::size_t(c.length));
+    while (!digits.empty() && digits.front() == ' ')
+        digits.remove_prefix(1);
+    if (const auto v = parseNumber(digits))
+        return v;
+    return digits.empty() ? std::nullopt : table_->number(index, c.field);
+}
+
+namespace {
+
+// Reads the digits of a field of at most nine places without decimals. False when the field holds
+// anything else (blanks, a sign alone, a decimal point): the general reading decides then.
+bool readWhole(const char* p, const char* end, std::int32_t& value) {
+    while (p < end && *p == ' ')
+        ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\0'))
+        --end;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end)
+        return false;
+    std::int32_t v = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p) - unsigned('0');
+        if (digit > 9)
+            return false;
+        v = v * 10 + std::int32_t(digit);
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+const NumberColumn& TableVersion::numbers(int column) const {
+    if (const auto it = numbers_.find(column); it != numbers_.end())
+        return it->second;
+    const Column& c = columns_[column];
+    const bool whole =
+        c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
+    const std::uint32_t n = table_->recordCount();
+    NumberColumn values(n);
+    const char* record = records_;
+    for (std::uint32_t r = 0; r < n; ++r, record += recordLength_) {
+        if (isDeleted(record))
+            continue;
+        std::int32_t w = 0;
+        if (whole && readWhole(record + c.offset, record + c.offset + c.length, w))
+            values.setWhole(r, w);
+        else
+            values.set(r, numberAt(record, r, c));
+    }
+    return numbers_.emplace(column, std::move(values)).first->second;
+}
+
+const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
+    auto [it, added] = prefixes_.try_emplace(column);
     if (added) {
         const std::uint32_t n = table_->recordCount();
-        it->second.resize(n, kNull);
-        for (std::uint32_t r = 0; r < n; ++r)
-            if (!table_->isDeleted(r))
-                it->second[r] = number(r, column).value_or(kNull);
+        const Column& c = columns_[column];
+        const std::uint8_t* upper = upperTable(table_->codePage());
+        const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
+        it->second.resize(n);
+        const char* field = records_ ? records_ + c.offset : nullptr;
+        for (std::uint32_t r = 0; r < n; ++r, field += recordLength_) {
+            std::uint32_t packed = 0;
+            for (std::size_t k = 0; k < width; ++k)
+                packed |= std::uint32_t(upper[static_cast<std::uint8_t>(field[k])]) << (8 * k);
+            it->second[r] = packed;
+        }
     }
     return it->second;
 }
@@ -187,10 +255,11 @@ const std::vector<std::uint32_t>& TableVersion::recordsWithNumber(int column, do
     static const std::vector<std::uint32_t> none;
     auto [it, added] = numberIndexes_.try_emplace(column);
     if (added) {
-        const std::vector<double>& values = numbers(column);
-        for (std::uint32_t r = 0; r < values.size(); ++r)
-            if (!std::isnan(values[r]))
-                it->second[values[r] + 0.0].push_back(r); // + 0.0 folds -0 into 0
+        const char* record = records_;
+        for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r, record += recordLength_)
+            if (!isDeleted(record))
+                if (const auto v = numberAt(record, r, columns_[column]))
+                    it->second[*v + 0.0].push_back(r); // + 0.0 folds -0 into 0
     }
     const auto hit = it->second.find(value + 0.0);
     return hit == it->second.end() ? none : hit->second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NumberColumn.h"
 #include "dbf/DbfTable.h"
 
 #include <QString>
@@ -24,7 +25,9 @@ enum class ColumnKind : std::uint8_t {
 };
 
 struct Column {
-    int field = 0; // index into DbfTable::fields()
+    int field = 0;  // index into DbfTable::fields()
+    int offset = 0; // of the field's bytes in a record
+    int length = 0;
     ColumnKind kind = ColumnKind::Text;
     QString name;
     QString declaredType;
@@ -48,6 +51,13 @@ private:
 // Parses the digits of an N or F field (blanks already trimmed). Empty when they are not a number.
 std::optional<double> parseNumber(std::string_view digits);
 
+// A character field's bytes without trailing blanks and NULs, as DbfTable::raw gives them.
+inline std::string_view trimmedText(const char* bytes, std::size_t length) {
+    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0'))
+        --length;
+    return {bytes, length};
+}
+
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
 class TableVersion {
@@ -62,8 +72,16 @@ public:
     // Tables up to this many records get hash indexes for equality searches.
     bool isSmall() const;
 
-    // A column's numeric value of every record; NaN for NULL and for deleted records.
-    const std::vector<double>& numbers(int column) const;
+    // The records as one block, for scans: record r starts at records() + r * recordLength().
+    const char* records() const { return records_; }
+    std::size_t recordLength() const { return recordLength_; }
+    static bool isDeleted(const char* record) { return record[0] == '*'; }
+
+    // A numeric column's value of every record, built at its first use.
+    const NumberColumn& numbers(int column) const;
+    // A text column's first four bytes of every record, upper case, packed with the first byte
+    // lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
+    const std::vector<std::uint32_t>& prefixes(int column) const;
     // Records (not deleted) whose column equals key; for small tables. Text keys are the raw
     // trimmed bytes, numeric keys their value.
     const std::vector<std::uint32_t>& recordsWithText(int column, std::string_view raw) const;
@@ -72,10 +90,17 @@ public:
     std::optional<double> number(std::uint32_t record, int column) const; // Number and Binary kinds
 
 private:
+    std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
+
+public:
+private:
     std::shared_ptr<const DbfTable> table_;
+    const char* records_ = nullptr;
+    std::size_t recordLength_ = 0;
     std::vector<Column> columns_;
     const ByteDecoder& decoder_;
-    mutable std::unordered_map<int, std::vector<double>> numbers_;
+    mutable std::unordered_map<int, NumberColumn> numbers_;
+    mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;
     mutable std::unordered_map<int, std::unordered_map<double, std::vector<std::uint32_t>>> numberIndexes_;
 };

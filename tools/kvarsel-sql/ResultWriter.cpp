@@ -53,8 +53,11 @@ std::string formatField(const QVariant& value) {
 bool writeResult(db::TQuery& query) {
     const QStringList names = query.columnNames();
     std::string line;
-    for (qsizetype c = 0; c < names.size(); ++c)
-        line += (c ? "\t" : "") + escaped(names[c]);
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        if (c)
+            line += '\t';
+        line += escaped(names[c]);
+    }
     if (!writeLine(line))
         return false;
     for (qint64 row = 0;; ++row) {
@@ -63,8 +66,11 @@ bool writeResult(db::TQuery& query) {
         if (row >= query.fetchedRowCount())
             break;
         line.clear();
-        for (int c = 0; c < int(names.size()); ++c)
-            line += (c ? "\t" : "") + formatField(query.columnValue(row, c));
+        for (int c = 0; c < int(names.size()); ++c) {
+            if (c)
+                line += '\t';
+            line += formatField(query.columnValue(row, c));
+        }
         if (!writeLine(line))
             return false;
     }

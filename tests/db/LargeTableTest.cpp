@@ -1,0 +1,126 @@
+// A table too large for the small-table indexes: its searches run as scans over the records and
+// over column caches. Each pushed statement must give what the engine itself computes from the
+// same statement with the conditions hidden from the table (fm || '' and nom + 0 cannot be pushed).
+
+#include "QueryRunner.h"
+#include "TestDirectory.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRecords = 120'000; // past the small-table limit of 100,000
+
+const QStringList kSurnames = {"ИВАНОВ", "ИВАНЕНКО", "иванюк",    "ІВАНІВ", "ЇЖАК",     "ЄРМАК",
+                               "ЁЛКИН",  "ЕЛКИН",    "ПЕТРИК",    "ПЕТРУК", "ПЕТРЕНКО", "ИВ",
+                               "И",      "ABC",      "ИВАН ИВАН", "ИВАНОВА"};
+
+class LargeTableTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory = new TestDirectory;
+        directory->writeStandard();
+        QRandomGenerator random(17);
+        std::vector<SubscriberRow> rows;
+        rows.reserve(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            SubscriberRow row{1000000 + i,
+                              kSurnames[int(random.bounded(kSurnames.size()))],
+                              QStringLiteral("ИМЯ"),
+                              QString(),
+                              QString(),
+                              QString::number(random.bounded(40)),
+                              int(random.bounded(200)),
+                              QString(),
+                              0,
+                              int(random.bounded(14))};
+            if (i % 97 == 0)
+                row.nom = QVariant(); // blank numbers
+            row.deleted = i % 101 == 0;
+            rows.push_back(row);
+        }
+        directory->writeTel(rows);
+    }
+    static void TearDownTestSuite() {
+        delete directory;
+        directory = nullptr;
+    }
+    static TestDirectory* directory;
+};
+
+TestDirectory* LargeTableTest::directory = nullptr;
+
+struct Pair {
+    const char* pushed;
+    const char* hidden;
+    std::vector<QVariant> params;
+};
+
+TEST_F(LargeTableTest, PushedConditionsAgreeWithTheEngine) {
+    QueryRunner runner(directory->path());
+    const Pair pairs[] = {
+        {"select count(*), sum(nom) from tel where fm like ?",
+         "select count(*), sum(nom) from tel where fm || '' like ?",
+         {"ИВАН%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"иван%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"И%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"ИВ"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"ИВАН ИВ%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"ІВ%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"ё%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"%НКО"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"_ВАН%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"ПЕТР_К%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"abc"}},
+        {"select count(*) from tel where fm = ?", "select count(*) from tel where fm || '' = ?", {"ИВАНОВ"}},
+        {"select count(*) from tel where fm = ?", "select count(*) from tel where fm || '' = ?", {"И"}},
+        {"select count(*) from tel where dom = ? and kb = ?",
+         "select count(*) from tel where dom || '' = ? and kb + 0 = ?",
+         {"7", 12}},
+        {"select nom, fm from tel where nom = ?", "select nom, fm from tel where nom + 0 = ?", {1000500}},
+        {"select count(*) from tel where nom = ?", "select count(*) from tel where nom + 0 = ?", {1000097}},
+        {"select count(*) from tel where n_ul = ? and fm like ?",
+         "select count(*) from tel where n_ul + 0 = ? and fm || '' like ?",
+         {3, "П%"}},
+        {"select count(*) from tel t, ulica u where t.n_ul = u.n_ul and u.n_ul = ? order by t.fm",
+         "select count(*) from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and u.n_ul + 0 = ?",
+         {1}},
+        {"select count(*) from tel t, ulica u where t.n_ul = u.n_ul and t.fm like ?",
+         "select count(*) from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.fm || '' like ?",
+         {"ИВАН%"}},
+        {"select t.nom, u.name from tel t, ulica u where t.n_ul = u.n_ul and t.nom = ?",
+         "select t.nom, u.name from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.nom + 0 = ?",
+         {1000777}},
+    };
+    for (const Pair& pair : pairs) {
+        const auto pushed = runner.rows(QString::fromUtf8(pair.pushed), pair.params);
+        EXPECT_EQ(pushed, runner.rows(QString::fromUtf8(pair.hidden), pair.params))
+            << pair.pushed << " with " << pair.params[0].toString().toStdString();
+        EXPECT_FALSE(pushed.empty());
+    }
+    EXPECT_EQ(runner.column("select count(*) from tel"),
+              QStringList{QString::number(kRecords - (kRecords + 100) / 101)});
+}
+
+} // namespace
