@@ -67,7 +67,7 @@ std::vector<DistrictCode> makeDistrictCodes(int regions, Random& random) {
 
     std::vector<DistrictCode> rows;
     for (int r = 0; r < regions; ++r) {
-        const QString code = QStringLiteral("8-0") + QString::number(codes[std::size_t(r)]);
+        const QString code = QStringLiteral("0") + QString::number(codes[std::size_t(r)]);
         QSet<QString> districts;
         const int count = random.between(3, 8);
         while (districts.size() < count) {
