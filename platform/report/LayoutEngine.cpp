@@ -4,9 +4,7 @@
 
 namespace report {
 
-namespace {
-
-class PageBuilder {
+class LayoutEngine::PageBuilder {
 public:
     explicit PageBuilder(PreparedPages& pages) : pages_(pages), bound_(pages.bound()) {
         title_ = bound_.bandIndex(BandKind::ReportTitle);
@@ -14,6 +12,8 @@ public:
         master_ = bound_.bandIndex(BandKind::MasterData);
         footer_ = bound_.bandIndex(BandKind::PageFooter);
     }
+
+    bool hasMasterBand() const { return master_ >= 0; }
 
     void startFirstPage() {
         startPage();
@@ -36,6 +36,7 @@ public:
         if (footer_ >= 0) {
             placeAt(footer_, bound_.page().printableHeight() - height(footer_));
         }
+        pages_.endPage();
     }
 
 private:
@@ -58,7 +59,7 @@ private:
 
     void placeAt(int band, double top) {
         pages_.placeBand(band, top);
-        const int pageNumber = pages_.count();
+        const int pageNumber = pages_.pageBeingBuilt();
         for (const BoundTemplate::Memo& memo : bound_.bands()[band].memos) {
             memo.text.appendTo(pages_.textBuffer(), pageNumber);
             pages_.endText();
@@ -71,20 +72,28 @@ private:
     double y_ = 0.0;
 };
 
-} // namespace
-
-PreparedPages LayoutEngine::run(std::shared_ptr<const BoundTemplate> bound, TfrxDBDataset* master) {
-    PreparedPages pages(std::move(bound));
-    PageBuilder builder(pages);
-    builder.startFirstPage();
-    if (master != nullptr && pages.bound().bandIndex(BandKind::MasterData) >= 0) {
-        const DataSetPass pass(*master);
-        for (; !master->Eof(); master->Next()) {
-            builder.placeRow();
-        }
+LayoutEngine::LayoutEngine(PreparedPages& pages, TfrxDBDataset* master)
+    : builder_(std::make_unique<PageBuilder>(pages)), master_(builder_->hasMasterBand() ? master : nullptr) {
+    if (master_ != nullptr) {
+        pass_ = std::make_unique<DataSetPass>(*master_);
     }
-    builder.finishPage();
-    return pages;
+    builder_->startFirstPage();
+}
+
+LayoutEngine::~LayoutEngine() = default;
+
+bool LayoutEngine::run(qint64 rows) {
+    for (; !finished_ && rows != 0; --rows) {
+        if (master_ == nullptr || master_->Eof()) {
+            builder_->finishPage();
+            pass_.reset();
+            finished_ = true;
+            break;
+        }
+        builder_->placeRow();
+        master_->Next();
+    }
+    return finished_;
 }
 
 } // namespace report

@@ -28,11 +28,15 @@ public:
     const BoundTemplate& bound() const { return *bound_; }
     const TfrxReportPage& page() const { return bound_->page(); }
     QSizeF paperSize() const { return {page().paperWidth(), page().paperHeight()}; }
-    int count() const { return static_cast<int>(pages_.size()); }
-    bool isEmpty() const { return pages_.empty(); }
+    // The finished pages; a page being laid out is not among them yet.
+    int count() const { return finished_; }
+    bool isEmpty() const { return finished_ == 0; }
 
-    // Building, in order: a page, then its bands, each followed by its memos' texts.
+    // Building, in order: a page, then its bands, each followed by its memos' texts, then the end
+    // of the page. Page numbers count from 1.
     void beginPage();
+    int pageBeingBuilt() const { return static_cast<int>(pages_.size()); }
+    void endPage() { finished_ = pageBeingBuilt(); }
     void placeBand(int bandIndex, double top);
     QString& textBuffer() { return texts_; } // a memo's text is appended here, then endText()
     void endText();
@@ -59,6 +63,7 @@ private:
 
     std::shared_ptr<const BoundTemplate> bound_;
     std::vector<quint32> pages_; // index of each page's first placed band
+    int finished_ = 0;
     std::vector<PlacedBand> bands_;
     std::vector<quint32> textEnds_; // end of each text in texts_; a text starts where the last ended
     QString texts_;

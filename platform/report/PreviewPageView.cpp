@@ -36,6 +36,14 @@ void PreviewPageView::setPages(const PreparedPages* pages) {
     viewport()->update();
 }
 
+void PreviewPageView::pagesAdded() {
+    updateScrollBars();
+    if (currentPage_ == 0 && pageCount() > 0) {
+        changeCurrentPage(1);
+    }
+    viewport()->update();
+}
+
 int PreviewPageView::pageCount() const {
     return pages_ != nullptr ? pages_->count() : 0;
 }

@@ -18,6 +18,8 @@ public:
     explicit PreviewPageView(QWidget* parent = nullptr);
 
     void setPages(const PreparedPages* pages);
+    // More pages were laid out since setPages.
+    void pagesAdded();
     int pageCount() const;
 
     int currentPage() const { return currentPage_; } // from 1; 0 when there are no pages

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -21,10 +22,13 @@ namespace report {
 
 namespace {
 const int kZoomFactors[] = {25, 50, 75, 100, 150, 200, 300, 400};
+// Rows laid out in one step between the operator's actions: a few milliseconds of work.
+constexpr qint64 kRowsPerStep = 2000;
 } // namespace
 
 PreviewWindow::PreviewWindow(TfrxReport& report, QWidget* parent)
-    : QDialog(parent), report_(report), toolBar_(new QToolBar(this)), view_(new PreviewPageView(this)) {
+    : QDialog(parent), report_(report), toolBar_(new QToolBar(this)), view_(new PreviewPageView(this)),
+      layoutTimer_(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setModal(true);
@@ -42,11 +46,15 @@ PreviewWindow::PreviewWindow(TfrxReport& report, QWidget* parent)
     const PreparedPages* pages = report_.PreviewPages();
     if (pages != nullptr) {
         search_ = std::make_unique<TextSearch>(*pages);
-        pageNumberBox_->setRange(1, std::max(1, pages->count()));
-        pageNumberBox_->setSuffix(QStringLiteral(" / %1").arg(pages->count()));
     }
     view_->setPages(pages);
+    showPageCount();
     showZoom(view_->zoom());
+
+    connect(layoutTimer_, &QTimer::timeout, this, &PreviewWindow::continueLayout);
+    if (!report_.layoutFinished()) {
+        layoutTimer_->start(0);
+    }
     resize(1024, 768);
     setWindowState(Qt::WindowMaximized);
 }
@@ -118,11 +126,53 @@ void PreviewWindow::buildToolBar() {
 
 // An error here ends neither the preview nor the program: the operator sees it and may try again.
 void PreviewWindow::printPages() {
+    if (!completeLayout()) {
+        return;
+    }
     try {
         report_.Print(view_->currentPage());
     } catch (const platform::Exception& error) {
         QMessageBox::critical(this, windowTitle(), error.message());
     }
+}
+
+void PreviewWindow::continueLayout() {
+    try {
+        if (report_.continueLayout(kRowsPerStep)) {
+            layoutTimer_->stop();
+        }
+    } catch (const std::exception& error) {
+        layoutTimer_->stop();
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(error.what()));
+    }
+    showPageCount();
+    view_->pagesAdded();
+}
+
+// The report's layout errors are the report's own to show; the pages laid out before stay.
+bool PreviewWindow::completeLayout() {
+    if (report_.layoutFinished()) {
+        return true;
+    }
+    layoutTimer_->stop();
+    bool completed = true;
+    try {
+        report_.finishLayout();
+    } catch (const std::exception& error) {
+        completed = false;
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(error.what()));
+    }
+    showPageCount();
+    view_->pagesAdded();
+    return completed;
+}
+
+void PreviewWindow::showPageCount() {
+    const int count = view_->pageCount();
+    const QSignalBlocker blocker(pageNumberBox_);
+    pageNumberBox_->setRange(1, std::max(1, count));
+    pageNumberBox_->setSuffix(QStringLiteral(" / %1").arg(count));
+    pageNumberBox_->setValue(view_->currentPage());
 }
 
 void PreviewWindow::askAndFind() {
@@ -138,6 +188,7 @@ void PreviewWindow::askAndFind() {
 }
 
 bool PreviewWindow::findText(const QString& text, Qt::CaseSensitivity cs, bool fromStart) {
+    completeLayout();
     if (!search_) {
         return false;
     }
@@ -198,6 +249,7 @@ void PreviewWindow::nextPage() {
 }
 
 void PreviewWindow::lastPage() {
+    completeLayout();
     view_->setCurrentPage(view_->pageCount());
 }
 

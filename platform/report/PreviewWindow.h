@@ -7,6 +7,7 @@
 class QAction;
 class QComboBox;
 class QSpinBox;
+class QTimer;
 class QToolBar;
 
 namespace report {
@@ -17,7 +18,9 @@ class TfrxReport;
 
 // The report's own preview: a modal, maximised window at 100 % zoom showing the laid-out pages,
 // with a toolbar of icons for printing, finding text, zooming, paging and closing, and nothing
-// else: laid-out pages are not opened, saved, exported or edited here.
+// else: laid-out pages are not opened, saved, exported or edited here. While the report is still
+// being laid out, the window lays out the rest in steps between the operator's actions; going to
+// the last page, finding and printing first complete it.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -48,12 +51,16 @@ private:
     void nextPage();
     void lastPage();
     void showPageNumber(int page);
+    void showPageCount();
+    void continueLayout();
+    bool completeLayout();
 
     TfrxReport& report_;
     QToolBar* toolBar_;
     PreviewPageView* view_;
     QComboBox* zoomBox_ = nullptr;
     QSpinBox* pageNumberBox_ = nullptr;
+    QTimer* layoutTimer_;
     std::unique_ptr<TextSearch> search_;
     QString lastSearch_;
 };

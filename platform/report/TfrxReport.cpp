@@ -1,6 +1,5 @@
 #include "TfrxReport.h"
 
-#include "LayoutEngine.h"
 #include "PagePrinter.h"
 #include "PreviewWindow.h"
 #include "PrintDialogs.h"
@@ -11,6 +10,11 @@
 #include <QPrinter>
 
 namespace report {
+
+namespace {
+// Rows laid out before the preview opens: its first pages, in a few milliseconds.
+constexpr qint64 kFirstLayoutStep = 300;
+} // namespace
 
 TfrxReport::TfrxReport(QString name) : name_(std::move(name)) {}
 
@@ -29,10 +33,8 @@ TfrxDBDataset* TfrxReport::findDataSet(const QString& userName) const {
     return nullptr;
 }
 
-void TfrxReport::PrepareReport(bool clearLastReport) {
-    if (!clearLastReport && pages_) {
-        return;
-    }
+void TfrxReport::startLayout() {
+    layout_.reset();
     pages_.reset();
     auto bound = std::make_shared<const BoundTemplate>(
         design_, [this](const QString& userName) { return findDataSet(userName); });
@@ -45,19 +47,61 @@ void TfrxReport::PrepareReport(bool clearLastReport) {
                                   .arg(master->name, master->dataSetName));
         }
     }
-    pages_ = std::make_unique<PreparedPages>(LayoutEngine::run(std::move(bound), masterLink));
+    pages_ = std::make_unique<PreparedPages>(std::move(bound));
+    layout_ = std::make_unique<LayoutEngine>(*pages_, masterLink);
+}
+
+bool TfrxReport::continueLayout(qint64 rows) {
+    if (!layout_) {
+        return true;
+    }
+    try {
+        if (layout_->run(rows)) {
+            layout_.reset();
+        }
+    } catch (...) {
+        layout_.reset();
+        throw;
+    }
+    return !layout_;
+}
+
+void TfrxReport::PrepareReport(bool clearLastReport) {
+    if (!clearLastReport && pages_) {
+        finishLayout();
+        return;
+    }
+    try {
+        startLayout();
+        finishLayout();
+    } catch (...) {
+        pages_.reset();
+        throw;
+    }
 }
 
 void TfrxReport::ShowReport(bool clearLastReport) {
-    PrepareReport(clearLastReport);
-    PreviewWindow preview(*this, owner_);
-    preview.exec();
+    if (clearLastReport || !pages_) {
+        try {
+            startLayout();
+            continueLayout(kFirstLayoutStep);
+        } catch (...) {
+            pages_.reset();
+            throw;
+        }
+    }
+    {
+        PreviewWindow preview(*this, owner_);
+        preview.exec();
+    }
+    finishLayout();
 }
 
 bool TfrxReport::Print(int currentPage) {
     if (!pages_) {
         PrepareReport();
     }
+    finishLayout();
     QPrinter printer(QPrinter::HighResolution);
     PagePrinter::setUp(printer, design_.page);
     if (!PrintDialogs::instance().choose(owner_, printer, pages_->count())) {
@@ -67,10 +111,11 @@ bool TfrxReport::Print(int currentPage) {
     return true;
 }
 
-void TfrxReport::Export(const TfrxRTFExport& exportFilter) const {
+void TfrxReport::Export(const TfrxRTFExport& exportFilter) {
     if (!pages_) {
         return;
     }
+    finishLayout();
     exportFilter.exportPages(*pages_, design_.name);
 }
 

@@ -172,4 +172,36 @@ TEST(ShowReport, ShowsTheFreshLayoutModallyUntilClosed) {
     EXPECT_EQ(fixture.rows->currentRow(), 10);
 }
 
+// A long report opens on its first pages and is laid out to the end while the window shows; the
+// last page is there at once when asked for, and the dataset is back on its row afterwards.
+TEST(ShowReport, LaysOutTheRestWhileThePreviewShows) {
+    PhoneListFixture fixture(20000, 3); // 19997 rows: 1 + ceil(19972 / 28) = 715 pages
+    int firstShown = 0;
+    int lastPage = 0;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        firstShown = preview->pageView()->pageCount();
+        preview->toolBar()->findChild<QAction*>("lastPageAction")->trigger();
+        lastPage = preview->pageView()->currentPage();
+        preview->close();
+    });
+    fixture.report.ShowReport(true);
+    EXPECT_GT(firstShown, 0);
+    EXPECT_LT(firstShown, 715);
+    EXPECT_EQ(lastPage, 715);
+    EXPECT_TRUE(fixture.report.layoutFinished());
+    EXPECT_EQ(fixture.report.PreviewPages()->count(), 715);
+    EXPECT_EQ(fixture.rows->currentRow(), 3);
+}
+
+TEST(ShowReport, ClosingEarlyStillLeavesTheWholeReport) {
+    PhoneListFixture fixture(20000, 3);
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    fixture.report.ShowReport(true);
+    EXPECT_EQ(fixture.report.PreviewPages()->count(), 715);
+    EXPECT_EQ(memoTexts(*fixture.report.PreviewPages(), 714, "Memo6").last(), "Фамилия19999");
+    EXPECT_EQ(fixture.rows->currentRow(), 3);
+}
+
 } // namespace

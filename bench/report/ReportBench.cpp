@@ -1,0 +1,178 @@
+// The phone list on a result of 100,000 subscribers, 3,572 pages: the layout (goal 0.5 s), the RTF
+// document written (goal 1.5 s), the preview's first page shown after the command (goal 0.3 s),
+// paging to the last page (immediate), and the peak memory of the process (goal 300 MB).
+//
+// The result is a real dataset over a generated directory ($KVARSEL_BENCH_REPORT_DIR, else
+// bench-data/dir100k in the build folder, generated when missing).
+
+#include "PhoneListTemplate.h"
+#include "report/PreviewPageView.h"
+#include "report/PreviewWindow.h"
+#include "report/TfrxDBDataset.h"
+#include "report/TfrxRTFExport.h"
+#include "report/TfrxReport.h"
+
+#include "DirectoryGenerator.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kRows = 100'000;
+constexpr int kSubscribers = 101'000; // a few have no street in the join
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The search result every benchmark lays out: the first 100,000 subscribers of the generated
+// directory by number, with the report linked to it as the main window links it.
+class Result {
+public:
+    static Result& instance() {
+        static Result result;
+        return result;
+    }
+
+    // Opens the result afresh, as a new search does: only its first rows are fetched.
+    void reopen() {
+        query.Close();
+        query.Open();
+    }
+
+    db::TDatabase database{nullptr, QStringLiteral("Database1")};
+    db::TQuery query{nullptr, QStringLiteral("Query1")};
+    db::TDataSource dataSource{nullptr, QStringLiteral("DataSource1")};
+    report::TfrxDBDataset link{QStringLiteral("frxDBDataset1")};
+    report::TfrxReport report{QStringLiteral("frxReport1")};
+
+private:
+    Result() {
+        const QString folder = qEnvironmentVariable("KVARSEL_BENCH_REPORT_DIR",
+                                                    QStringLiteral(KVARSEL_BENCH_REPORT_DEFAULT_DIR));
+        if (!QFileInfo::exists(folder + QStringLiteral("/tel.DBF"))) {
+            std::fprintf(stderr, "Generating %d subscribers into %s ...\n", kSubscribers, qPrintable(folder));
+            dbfgen::generateDirectory(folder, {kSubscribers, 300, 30, 3});
+        }
+        database.setDirectory(folder);
+        database.Open();
+        query.setDatabase(&database);
+        query.setSQL(
+            {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, "
+                            "t.vech"),
+             QStringLiteral("from tel t,ulica u "), QStringLiteral("where t.n_ul = u.n_ul"),
+             QStringLiteral("order by t.nom"), QStringLiteral("limit %1").arg(kRows)});
+        query.Open();
+        query.fetchAll();
+        dataSource.setDataSet(&query);
+        link.setUserName(PhoneListTemplate::kDataSetName);
+        link.setRangeBegin(report::RangeBegin::rbCurrent);
+        link.setDataSource(&dataSource);
+        report.setDesign(PhoneListTemplate::create());
+        report.addDataSet(&link);
+    }
+};
+
+void reportFigures(benchmark::State& state) {
+    const report::PreparedPages* pages = Result::instance().report.PreviewPages();
+    state.counters["rows"] = static_cast<double>(Result::instance().query.fetchedRowCount());
+    state.counters["pages"] = pages != nullptr ? pages->count() : 0;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// A new search, then the layout: fetching the rows the grid has not fetched yet is part of it.
+void LayoutAfterSearch(benchmark::State& state) {
+    Result& result = Result::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        result.reopen();
+        state.ResumeTiming();
+        result.report.PrepareReport();
+    }
+    reportFigures(state);
+}
+
+void Layout(benchmark::State& state) {
+    Result& result = Result::instance();
+    for (auto _ : state) {
+        result.report.PrepareReport();
+    }
+    reportFigures(state);
+}
+
+void WriteRtf(benchmark::State& state) {
+    Result& result = Result::instance();
+    result.report.PrepareReport();
+    QTemporaryDir dir;
+    report::TfrxRTFExport rtf(QStringLiteral("frxRTFExport1"));
+    rtf.setFileName(dir.filePath(QStringLiteral("phone_list.rtf")));
+    for (auto _ : state) {
+        result.report.Export(rtf);
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(rtf.FileName()).size()) / (1 << 20);
+    reportFigures(state);
+}
+
+// "Просмотр" right after a search, up to the first page drawn: the layout, the window, and its
+// first paint.
+void PreviewFirstPage(benchmark::State& state) {
+    Result& result = Result::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        result.reopen();
+        state.ResumeTiming();
+        result.report.PrepareReport();
+        report::PreviewWindow window(result.report);
+        window.show();
+        benchmark::DoNotOptimize(window.pageView()->viewport()->grab());
+        state.PauseTiming();
+        window.close();
+        state.ResumeTiming();
+    }
+    reportFigures(state);
+}
+
+// The last page, then the first, each drawn.
+void PagingToLastAndBack(benchmark::State& state) {
+    Result& result = Result::instance();
+    result.report.PrepareReport();
+    report::PreviewWindow window(result.report);
+    window.show();
+    report::PreviewPageView& view = *window.pageView();
+    for (auto _ : state) {
+        view.setCurrentPage(view.pageCount());
+        benchmark::DoNotOptimize(view.viewport()->grab());
+        view.setCurrentPage(1);
+        benchmark::DoNotOptimize(view.viewport()->grab());
+    }
+    reportFigures(state);
+}
+
+BENCHMARK(LayoutAfterSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Layout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WriteRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PagingToLastAndBack)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
