@@ -9,8 +9,9 @@
 
 namespace forms {
 namespace {
-constexpr qint64 rowsPerFetch = 1024;
-}
+// Small steps keep each pause of scrolling short: a step is the dataset's own batch.
+constexpr qint64 rowsPerFetch = db::TQuery::kBatchRows;
+} // namespace
 
 DataSetModel::DataSetModel(Fetching fetching, QObject* parent)
     : QAbstractTableModel(parent), fetching_(fetching) {}
@@ -33,7 +34,7 @@ void DataSetModel::follow(db::TQuery* dataSet) {
         dataSetConnections_ = {
             connect(dataSet, &db::TQuery::activeChanged, this, &DataSetModel::reload),
             connect(dataSet, &db::TQuery::rowsFetched, this, &DataSetModel::appendFetchedRows),
-            connect(dataSet, &QObject::destroyed, this, &DataSetModel::reload),
+            connect(dataSet, &QObject::destroyed, this, [this] { follow(nullptr); }),
         };
     }
     reload();

@@ -101,21 +101,30 @@ void TDBLookupComboBox::showKeyValue() {
 }
 
 int TDBLookupComboBox::rowOfKey(const QVariant& value) const {
-    if (value.isNull())
+    const int field = keyFieldIndex();
+    if (value.isNull() || field < 0)
         return -1;
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (sameKey(keyOfRow(row), value))
+        if (sameKey(model_->dataSet()->value(row, field), value))
             return row;
     }
     return -1;
 }
 
 QVariant TDBLookupComboBox::keyOfRow(int row) const {
-    const db::TQuery* dataSet = model_->dataSet();
-    if (!dataSet || !dataSet->Active() || row < 0 || row >= model_->rowCount())
+    const int field = keyFieldIndex();
+    if (field < 0 || row < 0 || row >= model_->rowCount())
         return {};
+    return model_->dataSet()->value(row, field);
+}
+
+// The key field's position in the open list dataset; -1 when it is closed or has no such field.
+int TDBLookupComboBox::keyFieldIndex() const {
+    const db::TQuery* dataSet = model_->dataSet();
+    if (!dataSet || !dataSet->Active())
+        return -1;
     const db::TField* field = dataSet->FindField(keyField_);
-    return field ? dataSet->value(row, field->index()) : QVariant();
+    return field ? field->index() : -1;
 }
 
 } // namespace forms

@@ -43,6 +43,7 @@ private:
     void showKeyValue();
     int rowOfKey(const QVariant& value) const;
     QVariant keyOfRow(int row) const;
+    int keyFieldIndex() const;
 
     DataSetModel* model_;
     QString keyField_;

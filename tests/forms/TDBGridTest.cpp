@@ -196,6 +196,14 @@ private slots:
         QCOMPARE(f.grid.currentIndex().row(), 1500);
     }
 
+    void aDatasetDestroyedWhileShownLeavesAnEmptyGrid() {
+        GridFixture f(3);
+        f.query->Open();
+        f.query.reset();
+        QCOMPARE(f.grid.model()->rowCount(), 0);
+        f.grid.viewport()->repaint();
+    }
+
     void theSelectionKeepsItsHighlightWithoutTheFocusWhateverPaletteIsSetLater() {
         GridFixture f(1);
         QPalette palette = f.grid.palette();
