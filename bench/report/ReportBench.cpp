@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -123,21 +125,22 @@ void WriteRtf(benchmark::State& state) {
     reportFigures(state);
 }
 
-// "Просмотр" right after a search, up to the first page drawn: the layout, the window, and its
-// first paint.
+// "Просмотр" right after a search, up to its first page drawn: the window opens on the first
+// pages and lays out the rest afterwards (not timed here).
 void PreviewFirstPage(benchmark::State& state) {
     Result& result = Result::instance();
     for (auto _ : state) {
-        state.PauseTiming();
         result.reopen();
-        state.ResumeTiming();
-        result.report.PrepareReport();
-        report::PreviewWindow window(result.report);
-        window.show();
-        benchmark::DoNotOptimize(window.pageView()->viewport()->grab());
-        state.PauseTiming();
-        window.close();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        double seconds = 0.0;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+            benchmark::DoNotOptimize(preview->pageView()->viewport()->grab());
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            preview->close();
+        });
+        result.report.ShowReport(true);
+        state.SetIterationTime(seconds);
     }
     reportFigures(state);
 }
@@ -161,7 +164,7 @@ void PagingToLastAndBack(benchmark::State& state) {
 BENCHMARK(LayoutAfterSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Layout)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WriteRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(PagingToLastAndBack)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

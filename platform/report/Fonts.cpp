@@ -2,12 +2,15 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 
 namespace report {
 
-QString resolvedFamily(const TextFont& font) {
+namespace {
+
+QString findInstalledFamily(const TextFont& font) {
     if (QFontDatabase::hasFamily(font.family)) {
         return font.family;
     }
@@ -17,6 +20,19 @@ QString resolvedFamily(const TextFont& font) {
         }
     }
     return font.family;
+}
+
+} // namespace
+
+// The installed fonts are looked up once for each family: every memo of every page drawn asks.
+QString resolvedFamily(const TextFont& font) {
+    static QHash<QStringList, QString> resolved;
+    const QStringList key = QStringList{font.family} + font.fallbackFamilies;
+    const auto found = resolved.constFind(key);
+    if (found != resolved.constEnd()) {
+        return *found;
+    }
+    return *resolved.insert(key, findInstalledFamily(font));
 }
 
 QFont deviceFont(const TextFont& font, const QPaintDevice* device) {
