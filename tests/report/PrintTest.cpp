@@ -4,9 +4,12 @@
 #include "report/PagePrinter.h"
 #include "report/ReportError.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPageRanges>
+#include <QPrintDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +66,29 @@ TEST_F(PrintTest, PrintsTheChosenPagesOnly) {
     ASSERT_TRUE(fixture.report.Print());
     EXPECT_EQ(PdfTools::info(dialogs->outputFile).pages, 2);
     EXPECT_EQ(PdfTools::pageText(dialogs->outputFile, 1).simplified().split(' ').last(), "2");
+}
+
+// Qt's own print dialog, answered as an operator would: with no printer on the system it offers
+// printing to a PDF file, and OK prints there.
+TEST(QtPrintDialogs, OffersTheReportsPagesAndAnswersOkOrCancel) {
+    QTemporaryDir dir;
+    for (const bool ok : {true, false}) {
+        QPrinter printer(QPrinter::HighResolution);
+        report::PagePrinter::setUp(printer, report::TfrxReportPage());
+        printer.setOutputFileName(dir.filePath("dialog.pdf"));
+        int maxPage = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            maxPage = dialog->maxPage();
+            ok ? dialog->accept() : dialog->reject();
+        });
+        report::QtPrintDialogs dialogs;
+        EXPECT_EQ(dialogs.choose(nullptr, printer, 7), ok);
+        EXPECT_EQ(maxPage, 7);
+        EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+        EXPECT_EQ(printer.copyCount(), 1);
+    }
 }
 
 struct SequenceCase {
