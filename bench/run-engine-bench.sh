@@ -54,7 +54,7 @@ echo "== theirs: sqlite3 on a copy imported with ogr2ogr, indexed on nom, fm and
 start=$(ms_now)
 ogr2ogr -f SQLite "$work/copy.sqlite" "$dir" tel ulica
 sqlite3 "$work/copy.sqlite" "create index tel_nom on tel(nom); create index tel_fm on tel(fm);
-  create index tel_n_ul on tel(n_ul); create index ulica_n_ul on ulica(n_ul); analyze;"
+  create index tel_n_ul on tel(n_ul); create index ulica_n_ul on ulica(n_ul);"
 echo "import and indexes: $(( ($(ms_now) - start) / 1000000 )) ms"
 for i in "${!names[@]}"; do
   # The shell's timer measures the statement alone, without the process start.
@@ -98,5 +98,5 @@ print(f"slowest first search:         {worst_first:.1f} ms (goal <= 50 ms)")
 print(f"search by number, table open: {ms(ours['Warm/ByNumber']):.2f} ms (goal <= 2 ms)")
 print(f"engine peak memory (kvarsel-sql, surname search): {peak_kb / 1024:.0f} MiB = {peak_kb * 1024 / tel:.2f} x tel.DBF"
       f" (goal <= 1.5)")
-print("(sqlite3's 0.000 s readings mean below its timer's millisecond resolution.)")
+print("(sqlite3's timer reads in whole milliseconds: 0.0 ms means below 1 ms.)")
 PY

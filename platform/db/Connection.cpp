@@ -154,6 +154,10 @@ void Connection::synchronize() {
         std::shared_ptr<const TableVersion> version;
         try {
             version = std::make_shared<TableVersion>(DbfTable::open(entry.path, codePage_));
+            // The directory's big table is searched by its numbers; a few ms a million records here
+            // spare the first search a pass over the whole file.
+            if (!version->isSmall())
+                version->prepareNumbers();
         } catch (const DbError& e) {
             entry.error = e.message();
         }

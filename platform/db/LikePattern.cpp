@@ -108,9 +108,16 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         return std::string_view(p ? p : "", std::size_t(sqlite3_value_bytes(v)));
     };
-    const std::string_view pattern = text(argv[0]); // like(X, Y) is Y LIKE X
-    const std::string_view subject = text(argv[1]);
-    sqlite3_result_int(ctx, likeMatchesUtf8(pattern, subject, escape) ? 1 : 0);
+    // like(X, Y) is Y LIKE X. A pattern bound once serves every row: it is compiled once.
+    auto* compiled = static_cast<Utf8LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled || compiled->escape() != escape) {
+        compiled = new Utf8LikePattern(text(argv[0]), escape);
+        sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<Utf8LikePattern*>(p); });
+        compiled = static_cast<Utf8LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    }
+    const bool matches =
+        compiled ? compiled->matches(text(argv[1])) : likeMatchesUtf8(text(argv[0]), text(argv[1]), escape);
+    sqlite3_result_int(ctx, matches ? 1 : 0);
 }
 
 } // namespace
@@ -167,18 +174,18 @@ std::pair<std::uint32_t, std::uint32_t> RawLikePattern::prefixKey() const {
     return {mask, want};
 }
 
-bool likeMatchesUtf8(std::string_view utf8Pattern, std::string_view utf8Text,
-                     std::optional<char32_t> escape) {
-    bool impossible = false;
-    const auto tokens = tokenize<char32_t>(
-        utf8Pattern, escape, [](char32_t c) -> std::optional<char32_t> { return foldCase(c); }, impossible);
-    if (impossible)
+Utf8LikePattern::Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape)
+    : escape_(escape), tokens_(tokenize<char32_t>(
+                           utf8Pattern, escape,
+                           [](char32_t c) -> std::optional<char32_t> { return foldCase(c); }, impossible_)) {}
+
+bool Utf8LikePattern::matches(std::string_view utf8Text) const {
+    if (impossible_)
         return false;
-    std::u32string text;
-    text.reserve(utf8Text.size());
+    decoded_.clear();
     for (std::size_t i = 0; i < utf8Text.size();)
-        text.push_back(utf8::next(utf8Text, i));
-    return matchTokens(tokens, 0, text.data(), text.size(), 0, &foldCase);
+        decoded_.push_back(utf8::next(utf8Text, i));
+    return matchTokens(tokens_, 0, decoded_.data(), decoded_.size(), 0, &foldCase);
 }
 
 int registerLikeFunction(sqlite3* db) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -46,8 +47,23 @@ private:
 };
 
 // The same over UTF-8 text, for patterns and values that do not come from a table scan.
-bool likeMatchesUtf8(std::string_view utf8Pattern, std::string_view utf8Text,
-                     std::optional<char32_t> escape = {});
+class Utf8LikePattern {
+public:
+    explicit Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape = {});
+    bool matches(std::string_view utf8Text) const;
+    const std::optional<char32_t>& escape() const { return escape_; }
+
+private:
+    std::optional<char32_t> escape_;
+    bool impossible_ = false; // a trailing escape character: nothing matches (set while tokens_ are made)
+    std::vector<LikeToken<char32_t>> tokens_;
+    mutable std::u32string decoded_; // the text being matched, kept to spare an allocation a row
+};
+
+inline bool likeMatchesUtf8(std::string_view utf8Pattern, std::string_view utf8Text,
+                            std::optional<char32_t> escape = {}) {
+    return Utf8LikePattern(utf8Pattern, escape).matches(utf8Text);
+}
 
 // Replaces the engine's like() (2 and 3 arguments) with likeMatchesUtf8. Returns an SQLite result code.
 int registerLikeFunction(sqlite3* db);

@@ -43,6 +43,12 @@ bool NumberColumn::equals(std::uint32_t record, double value) const {
     return w && whole_[record] == *w;
 }
 
+std::optional<double> NumberColumn::value(std::uint32_t record) const {
+    if (!real_.empty())
+        return std::isnan(real_[record]) ? std::nullopt : std::optional<double>(real_[record]);
+    return whole_[record] == kNullWhole ? std::nullopt : std::optional<double>(whole_[record]);
+}
+
 std::uint32_t NumberColumn::find(std::uint32_t from, std::uint32_t end, double value) const {
     if (!real_.empty()) {
         while (from < end && real_[from] != value)

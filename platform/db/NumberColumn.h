@@ -23,6 +23,7 @@ public:
     }
 
     bool equals(std::uint32_t record, double value) const;
+    std::optional<double> value(std::uint32_t record) const;
     // The first record in [from, end) whose value equals value; end when there is none.
     std::uint32_t find(std::uint32_t from, std::uint32_t end, double value) const;
 

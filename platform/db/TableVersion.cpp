@@ -98,13 +98,6 @@ void ByteDecoder::appendUtf8(std::string_view raw, std::string& out) const {
     out.resize(at);
 }
 
-bool ByteDecoder::isAscii(std::string_view raw) const {
-    for (const char c : raw)
-        if (static_cast<std::uint8_t>(c) >= 0x80 || c == 0)
-            return false;
-    return true;
-}
-
 std::optional<double> parseNumber(std::string_view digits) {
     if (digits.empty())
         return std::nullopt;
@@ -156,6 +149,8 @@ bool TableVersion::isSmall() const {
 }
 
 std::optional<double> TableVersion::number(std::uint32_t record, int column) const {
+    // Read from the record, which the row being produced has just brought into the cache; the
+    // column caches would cost a miss each.
     return numberAt(table_->record(record), record, columns_[column]);
 }
 
@@ -198,25 +193,44 @@ bool readWhole(const char* p, const char* end, std::int32_t& value) {
 
 } // namespace
 
-const NumberColumn& TableVersion::numbers(int column) const {
-    if (const auto it = numbers_.find(column); it != numbers_.end())
-        return it->second;
-    const Column& c = columns_[column];
-    const bool whole =
-        c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
+void TableVersion::buildNumbers(const std::vector<int>& columns) const {
     const std::uint32_t n = table_->recordCount();
-    NumberColumn values(n);
+    std::vector<NumberColumn> built(columns.size(), NumberColumn(n));
+    std::vector<char> whole(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const Column& c = columns_[columns[k]];
+        whole[k] = c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
+    }
     const char* record = records_;
     for (std::uint32_t r = 0; r < n; ++r, record += recordLength_) {
         if (isDeleted(record))
             continue;
-        std::int32_t w = 0;
-        if (whole && readWhole(record + c.offset, record + c.offset + c.length, w))
-            values.setWhole(r, w);
-        else
-            values.set(r, numberAt(record, r, c));
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const Column& c = columns_[columns[k]];
+            std::int32_t w = 0;
+            if (whole[k] && readWhole(record + c.offset, record + c.offset + c.length, w))
+                built[k].setWhole(r, w);
+            else
+                built[k].set(r, numberAt(record, r, c));
+        }
     }
-    return numbers_.emplace(column, std::move(values)).first->second;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        numbers_.emplace(columns[k], std::move(built[k]));
+}
+
+const NumberColumn& TableVersion::numbers(int column) const {
+    if (!numbers_.count(column))
+        buildNumbers({column});
+    return numbers_.at(column);
+}
+
+void TableVersion::prepareNumbers() const {
+    std::vector<int> columns;
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (columns_[i].kind == ColumnKind::Number && !numbers_.count(i))
+            columns.push_back(i);
+    if (!columns.empty())
+        buildNumbers(columns);
 }
 
 const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
@@ -234,6 +248,48 @@ const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
                 packed |= std::uint32_t(upper[static_cast<std::uint8_t>(field[k])]) << (8 * k);
             it->second[r] = packed;
         }
+    }
+    return it->second;
+}
+
+void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const {
+    const Column& c = columns_[column];
+    if (c.kind == ColumnKind::Text) {
+        const CodePage cp = table_->codePage();
+        std::vector<std::pair<std::string_view, std::uint32_t>> keyed;
+        keyed.reserve(records.size());
+        for (const std::uint32_t r : records)
+            keyed.emplace_back(trimmedText(records_ + r * recordLength_ + c.offset, std::size_t(c.length)),
+                               r);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            const int order = compareRawText(a.first, b.first, cp);
+            return descending ? order > 0 : order < 0;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            records[i] = keyed[i].second;
+        return;
+    }
+    const NumberColumn& values = numbers(column);
+    std::vector<std::pair<std::optional<double>, std::uint32_t>> keyed;
+    keyed.reserve(records.size());
+    for (const std::uint32_t r : records)
+        keyed.emplace_back(values.value(r), r);
+    // std::optional orders an empty value before every other one, as NULL sorts first.
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        records[i] = keyed[i].second;
+}
+
+const std::vector<std::uint32_t>& TableVersion::sortedRecords(int column, bool descending) const {
+    auto [it, added] = sortedRecords_.try_emplace(column * 2 + (descending ? 1 : 0));
+    if (added) {
+        const char* record = records_;
+        for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r, record += recordLength_)
+            if (!isDeleted(record))
+                it->second.push_back(r);
+        sortRecords(it->second, column, descending);
     }
     return it->second;
 }

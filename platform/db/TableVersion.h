@@ -40,7 +40,6 @@ public:
     static const ByteDecoder& of(CodePage cp);
     // Appends the UTF-8 form of raw to out.
     void appendUtf8(std::string_view raw, std::string& out) const;
-    bool isAscii(std::string_view raw) const;
 
 private:
     explicit ByteDecoder(CodePage cp);
@@ -79,6 +78,9 @@ public:
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
+    // Builds them for every N and F column in one pass over the records, so that the first search
+    // by a number costs what the next one does.
+    void prepareNumbers() const;
     // A text column's first four bytes of every record, upper case, packed with the first byte
     // lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
     const std::vector<std::uint32_t>& prefixes(int column) const;
@@ -89,7 +91,15 @@ public:
 
     std::optional<double> number(std::uint32_t record, int column) const; // Number and Binary kinds
 
+    // Sorts record numbers by a column as ORDER BY does: text in the collation's order, numbers
+    // with NULL first; equal values keep their record order. Descending reverses the order of the
+    // values, not of the records that share one.
+    void sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const;
+    // Every record (not deleted) in that order, sorted at the first call.
+    const std::vector<std::uint32_t>& sortedRecords(int column, bool descending) const;
+
 private:
+    void buildNumbers(const std::vector<int>& columns) const;
     std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
 
 public:
@@ -101,6 +111,7 @@ private:
     const ByteDecoder& decoder_;
     mutable std::unordered_map<int, NumberColumn> numbers_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
+    mutable std::unordered_map<int, std::vector<std::uint32_t>> sortedRecords_; // by column * 2 + descending
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;
     mutable std::unordered_map<int, std::unordered_map<double, std::vector<std::uint32_t>>> numberIndexes_;
 };

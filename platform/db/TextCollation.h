@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dbf/CodePage.h"
+
 #include <string_view>
 
 struct sqlite3;
@@ -12,6 +14,10 @@ namespace db {
 // Trailing blanks are ignored: "АБ " equals "АБ". Blanks and signs come before digits, digits
 // before Latin letters, Latin before Cyrillic. The arguments are UTF-8.
 int compareText(std::string_view a, std::string_view b);
+
+// The same order over the raw bytes of a single-byte code page: the result is that of compareText
+// on the decoded texts.
+int compareRawText(std::string_view a, std::string_view b, CodePage cp);
 
 // The collation's name in the engine; text columns of the directory's tables are declared with it.
 inline constexpr const char* kTextCollation = "kvtext";

@@ -6,6 +6,7 @@
 #include "TestDirectory.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +51,18 @@ protected:
 };
 
 TestDirectory* LargeTableTest::directory = nullptr;
+
+// Equal row lists; on a difference only its place is reported, not a hundred thousand rows.
+void expectSameRows(const std::vector<QStringList>& actual, const std::vector<QStringList>& expected,
+                    const std::string& label) {
+    EXPECT_EQ(actual.size(), expected.size()) << label;
+    const auto difference = std::mismatch(
+        actual.begin(), actual.begin() + std::min(actual.size(), expected.size()), expected.begin());
+    if (difference.first != actual.begin() + std::min(actual.size(), expected.size()))
+        ADD_FAILURE() << label << ": row " << (difference.first - actual.begin()) << " is "
+                      << difference.first->join('|').toStdString() << ", expected "
+                      << difference.second->join('|').toStdString();
+}
 
 struct Pair {
     const char* pushed;
@@ -109,16 +122,35 @@ TEST_F(LargeTableTest, PushedConditionsAgreeWithTheEngine) {
         {"select count(*) from tel t, ulica u where t.n_ul = u.n_ul and t.fm like ?",
          "select count(*) from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.fm || '' like ?",
          {"ИВАН%"}},
+        // Orders the table gives (one column) against orders the engine sorts itself.
+        {"select fm from tel where fm like ? order by fm",
+         "select fm from tel where fm || '' like ? order by fm || '' collate kvtext",
+         {"И%"}},
+        {"select fm from tel where n_ul = ? order by fm desc",
+         "select fm from tel where n_ul + 0 = ? order by fm || '' collate kvtext desc",
+         {5}},
+        {"select nom from tel where n_ul = ? order by nom desc",
+         "select nom from tel where n_ul + 0 = ? order by nom + 0 desc",
+         {4}},
+        {"select nom from tel where fm = ? order by nom",
+         "select nom from tel where fm || '' = ? order by nom + 0",
+         {"ИВАН ИВАН"}},
+        {"select t.fm from tel t, ulica u where t.n_ul = u.n_ul and t.fm like ? order by t.fm",
+         "select t.fm from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.fm || '' like ? "
+         "order by t.fm || '' collate kvtext",
+         {"ПЕТР%"}},
         {"select t.nom, u.name from tel t, ulica u where t.n_ul = u.n_ul and t.nom = ?",
          "select t.nom, u.name from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.nom + 0 = ?",
          {1000777}},
     };
     for (const Pair& pair : pairs) {
         const auto pushed = runner.rows(QString::fromUtf8(pair.pushed), pair.params);
-        EXPECT_EQ(pushed, runner.rows(QString::fromUtf8(pair.hidden), pair.params))
-            << pair.pushed << " with " << pair.params[0].toString().toStdString();
+        expectSameRows(pushed, runner.rows(QString::fromUtf8(pair.hidden), pair.params),
+                       std::string(pair.pushed) + " with " + pair.params[0].toString().toStdString());
         EXPECT_FALSE(pushed.empty());
     }
+    expectSameRows(runner.rows("select nom from tel order by nom desc"),
+                   runner.rows("select nom from tel order by nom + 0 desc"), "all numbers");
     EXPECT_EQ(runner.column("select count(*) from tel"),
               QStringList{QString::number(kRecords - (kRecords + 100) / 101)});
 }

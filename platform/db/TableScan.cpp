@@ -1,0 +1,241 @@
+#include "TableScan.h"
+
+#include "LikePattern.h"
+#include "Utf8.h"
+
+#include <QString>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+std::string_view textOf(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return {p ? p : "", std::size_t(sqlite3_value_bytes(v))};
+}
+
+// The value a numeric column is compared with, as the engine's numeric affinity would make it.
+std::optional<double> numericValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        std::string_view t = textOf(v);
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+            t.remove_suffix(1);
+        return parseNumber(t);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// One filter, tested against the raw bytes of a record.
+class TableScan::Predicate {
+public:
+    enum class Kind { Number, Text, Like };
+
+    static Predicate number(const NumberColumn& values, double v) {
+        Predicate p(Kind::Number, Column{});
+        p.values_ = &values;
+        p.number_ = v;
+        return p;
+    }
+    static Predicate text(const Column& column, std::string bytes) {
+        Predicate p(Kind::Text, column);
+        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+            bytes.pop_back();
+        p.bytes_ = std::move(bytes);
+        return p;
+    }
+    static Predicate like(const Column& column, std::string_view pattern, CodePage cp) {
+        Predicate p(Kind::Like, column);
+        p.like_ = std::make_shared<RawLikePattern>(pattern, cp);
+        return p;
+    }
+
+    const RawLikePattern& pattern() const { return *like_; }
+
+    bool test(const char* record, std::uint32_t index) const {
+        switch (kind_) {
+        case Kind::Number:
+            return values_->equals(index, number_);
+        case Kind::Text:
+            return equalsText(record + offset_);
+        case Kind::Like:
+            return like_->matchesField(record + offset_, length_);
+        }
+        return false;
+    }
+
+private:
+    Predicate(Kind kind, const Column& column)
+        : kind_(kind), offset_(std::size_t(column.offset)), length_(std::size_t(column.length)) {}
+
+    // The field without its trailing blanks and NULs equals the key.
+    bool equalsText(const char* field) const {
+        const std::size_t n = bytes_.size();
+        if (n > length_ || std::memcmp(field, bytes_.data(), n) != 0)
+            return false;
+        for (std::size_t k = n; k < length_; ++k)
+            if (field[k] != ' ' && field[k] != '\0')
+                return false;
+        return true;
+    }
+
+    Kind kind_;
+    std::size_t offset_, length_;
+    const NumberColumn* values_ = nullptr;
+    double number_ = 0;
+    std::string bytes_;
+    std::shared_ptr<const RawLikePattern> like_;
+};
+
+TableScan::TableScan() = default;
+TableScan::~TableScan() = default;
+
+void TableScan::start(std::shared_ptr<const TableVersion> version, const char* planText,
+                      sqlite3_value** values) {
+    if (version_ != version)
+        version_ = std::move(version);
+    if (planText_ != planText) {
+        plan_ = decodeScanPlan(planText);
+        planText_ = planText;
+    }
+    predicates_.clear();
+    driver_ = {};
+    candidates_ = nullptr;
+    prefiltered_ = false;
+    position_ = 0;
+    if (!prepareFilters(values)) {
+        end_ = 0;
+        return;
+    }
+    end_ = candidates_ ? candidates_->size() : version_->table().recordCount();
+    if (!plan_.empty() && plan_.back().isOrder())
+        sortAccepted(plan_.back().column, plan_.back().op == ScanOp::Descending);
+    settle();
+}
+
+void TableScan::next() {
+    ++position_;
+    settle();
+}
+
+// False when some value can match no record.
+bool TableScan::prepareFilters(sqlite3_value** values) {
+    std::size_t next = 0;
+    for (const ScanStep& step : plan_) {
+        if (step.isOrder())
+            continue;
+        const Column& column = version_->columns()[step.column];
+        sqlite3_value* value = values[next++];
+        if (sqlite3_value_type(value) == SQLITE_NULL)
+            return false;
+        if (step.op == ScanOp::Like)
+            addLike(column, step.column, value);
+        else if (column.kind == ColumnKind::Text ? !addTextEquality(column, step.column, value)
+                                                 : !addNumberEquality(step.column, value))
+            return false;
+    }
+    return true;
+}
+
+void TableScan::addLike(const Column& column, int columnIndex, sqlite3_value* value) {
+    Predicate like = Predicate::like(column, textOf(value), version_->table().codePage());
+    const auto [mask, want] = like.pattern().prefixKey();
+    if (!version_->isSmall() && mask != 0 && driver_.kind == Driver::Kind::None)
+        driver_ = {Driver::Kind::Prefix, nullptr, 0, version_->prefixes(columnIndex).data(), mask, want};
+    predicates_.push_back(std::move(like));
+}
+
+bool TableScan::addTextEquality(const Column& column, int columnIndex, sqlite3_value* value) {
+    const auto bytes =
+        encode(QString::fromUtf8(utf8::trimTrailingBlanks(textOf(value))), version_->table().codePage());
+    if (!bytes)
+        return false; // a character the table cannot hold equals nothing in it
+    if (version_->isSmall() && !candidates_)
+        candidates_ = &version_->recordsWithText(columnIndex, *bytes);
+    predicates_.push_back(Predicate::text(column, *bytes));
+    return true;
+}
+
+bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
+    const auto number = numericValue(value);
+    if (!number)
+        return false;
+    if (version_->isSmall()) {
+        candidates_ = &version_->recordsWithNumber(columnIndex, *number); // exactly the records with it
+        return true;
+    }
+    const NumberColumn& values = version_->numbers(columnIndex);
+    if (driver_.kind != Driver::Kind::Number)
+        driver_ = {Driver::Kind::Number, &values, *number, nullptr, 0, 0};
+    predicates_.push_back(Predicate::number(values, *number));
+    return true;
+}
+
+// Replaces the candidates with every accepted record in the order of a column. Without filters
+// the table's cached order serves; otherwise the records found are sorted here.
+void TableScan::sortAccepted(int column, bool descending) {
+    if (predicates_.empty() && !candidates_) {
+        candidates_ = &version_->sortedRecords(column, descending);
+    } else {
+        sorted_.clear();
+        for (settle(); position_ < end_; ++position_, settle())
+            sorted_.push_back(record());
+        version_->sortRecords(sorted_, column, descending);
+        candidates_ = &sorted_;
+    }
+    prefiltered_ = true;
+    position_ = 0;
+    end_ = candidates_->size();
+}
+
+bool TableScan::accepts(std::uint32_t index) const {
+    const char* record = version_->records() + std::size_t(index) * version_->recordLength();
+    if (TableVersion::isDeleted(record))
+        return false;
+    for (const Predicate& p : predicates_)
+        if (!p.test(record, index))
+            return false;
+    return true;
+}
+
+void TableScan::settle() {
+    if (prefiltered_)
+        return;
+    if (candidates_) {
+        while (position_ < end_ && !accepts((*candidates_)[position_]))
+            ++position_;
+        return;
+    }
+    switch (driver_.kind) {
+    case Driver::Kind::Number:
+        // The tight loop of a search by number; deleted records equal nothing.
+        for (;; ++position_) {
+            position_ = driver_.values->find(std::uint32_t(position_), std::uint32_t(end_), driver_.wanted);
+            if (position_ >= end_ || accepts(std::uint32_t(position_)))
+                return;
+        }
+    case Driver::Kind::Prefix:
+        for (;; ++position_) {
+            while (position_ < end_ && (driver_.prefixes[position_] & driver_.mask) != driver_.want)
+                ++position_;
+            if (position_ >= end_ || accepts(std::uint32_t(position_)))
+                return;
+        }
+    case Driver::Kind::None:
+        break;
+    }
+    while (position_ < end_ && !accepts(std::uint32_t(position_)))
+        ++position_;
+}
+
+} // namespace db

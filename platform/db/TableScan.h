@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ScanPlan.h"
+#include "TableVersion.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3_value;
+
+namespace db {
+
+class RawLikePattern;
+
+// The records of one table version that a plan's filters accept, in the plan's order or else in
+// record order; deleted records never. The filters run over the raw record bytes and over the
+// version's column caches, so records that are turned down never become values.
+class TableScan {
+public:
+    TableScan();
+    ~TableScan();
+
+    // Starts over with the filters' values, in plan order. Throws DbError for a table that cannot
+    // be read.
+    void start(std::shared_ptr<const TableVersion> version, const char* planText, sqlite3_value** values);
+    bool atEnd() const { return position_ >= end_; }
+    void next();
+    std::uint32_t record() const {
+        return candidates_ ? (*candidates_)[position_] : static_cast<std::uint32_t>(position_);
+    }
+    const TableVersion& version() const { return *version_; }
+
+private:
+    class Predicate;
+    // What narrows the scan before record bytes are read: a column cache that the first filter
+    // is tested against, 4 bytes a record instead of the record.
+    struct Driver {
+        enum class Kind { None, Number, Prefix } kind = Kind::None;
+        const NumberColumn* values = nullptr;
+        double wanted = 0;
+        const std::uint32_t* prefixes = nullptr;
+        std::uint32_t mask = 0, want = 0;
+    };
+
+    bool prepareFilters(sqlite3_value** values);
+    void addLike(const Column& column, int columnIndex, sqlite3_value* value);
+    bool addTextEquality(const Column& column, int columnIndex, sqlite3_value* value);
+    bool addNumberEquality(int columnIndex, sqlite3_value* value);
+    void sortAccepted(int column, bool descending);
+    bool accepts(std::uint32_t record) const;
+    void settle(); // moves to the first accepted record at or after the position
+
+    std::shared_ptr<const TableVersion> version_;
+    const char* planText_ = nullptr; // the text plan_ was decoded from
+    std::vector<ScanStep> plan_;
+    std::vector<Predicate> predicates_;
+    Driver driver_;
+    const std::vector<std::uint32_t>* candidates_ = nullptr; // from an index or sorted; else every record
+    bool prefiltered_ = false;                               // every candidate is accepted
+    std::vector<std::uint32_t> sorted_; // the accepted records in the plan's order, when sorted here
+    std::size_t position_ = 0;          // into candidates_, or a record number
+    std::size_t end_ = 0;
+};
+
+} // namespace db
