@@ -134,7 +134,11 @@ void TForm1::wireControls() {
 }
 
 void TForm1::wireStatusHints() {
-    const std::pair<void (TForm1::*)(), std::initializer_list<QWidget*>> hints[] = {
+    struct Hint {
+        void (TForm1::*handler)();
+        QList<QWidget*> controls;
+    };
+    const Hint hints[] = {
         {&TForm1::Label1MouseMove, {ui->Label1}},
         {&TForm1::Label7MouseMove, {ui->Label7, ui->Edit1, ui->Label22, ui->Edit18, ui->Label25, ui->Edit21}},
         {&TForm1::Label8MouseMove, {ui->Label8, ui->Edit2, ui->Label23, ui->Edit19}},
@@ -147,9 +151,9 @@ void TForm1::wireStatusHints() {
         {&TForm1::DBGrid1MouseMove, {ui->DBGrid1}},
         {&TForm1::FormMouseMove, {this}},
     };
-    for (const auto& [handler, controls] : hints) {
-        for (QWidget* control : controls)
-            connect(forms::mouseMoves(control), &forms::MouseMoveNotifier::mouseMoved, this, handler);
+    for (const Hint& hint : hints) {
+        for (QWidget* control : hint.controls)
+            connect(forms::mouseMoves(control), &forms::MouseMoveNotifier::mouseMoved, this, hint.handler);
     }
 }
 

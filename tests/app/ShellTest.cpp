@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -185,6 +186,19 @@ void ShellTest::enterprisesCaptionsReuseTheApartmentHints() {
         moveOver(h.widget(control));
         QCOMPARE(h.statusText(), text);
     }
+}
+
+void ShellTest::menuItemHintsDoNotReachTheStatusBar() {
+    MainWindowHarness h(*directory_);
+    moveOver(h.edit("Edit1"));
+    auto* fileMenu = h.window().findChild<QMenu*>(QStringLiteral("N1"));
+    h.window().menuBar()->setActiveAction(fileMenu->menuAction());
+    QTRY_VERIFY(fileMenu->isVisible());
+    fileMenu->setActiveAction(h.action("N9"));
+
+    QCOMPARE(h.action("N9")->statusTip(), QStringLiteral("Выход из программы"));
+    QCOMPARE(h.statusText(), QStringLiteral("Ввод номера телефона"));
+    fileMenu->hide();
 }
 
 void ShellTest::enterPressesSearchAndEscapeResetFromAnyControl_data() {

@@ -19,6 +19,7 @@ private slots:
     void statusHints();
     void statusTextStaysOverUnwiredPlaces();
     void enterprisesCaptionsReuseTheApartmentHints();
+    void menuItemHintsDoNotReachTheStatusBar();
     void enterPressesSearchAndEscapeResetFromAnyControl_data();
     void enterPressesSearchAndEscapeResetFromAnyControl();
     void enterOnAFocusedResetButtonPressesIt();
