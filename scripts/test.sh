@@ -11,4 +11,6 @@ build=${KVARSEL_BUILD_DIR:-$root/build}
 asan=$build-asan
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVARSEL_SANITIZE=ON -DKVARSEL_BENCH=OFF >/dev/null
 cmake --build "$asan" -j"$(nproc)" --target dbf_tests db_tests
-(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2 -L unit)
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+"$asan/tests/dbf/dbf_tests" --gtest_brief=1
+"$asan/tests/db/db_tests" --gtest_brief=1
