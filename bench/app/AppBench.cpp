@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -53,6 +54,12 @@ void clickSearchAndPaint(QWidget& window) {
 
 double milliseconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // --- child processes ----------------------------------------------------------------------------
@@ -180,20 +187,25 @@ void scrollByPages(benchmark::State& state) {
     auto* grid = control<forms::TDBGrid>(*w.form, "DBGrid1");
     db::TQuery& result = *w.dataModule->Query1;
     std::vector<double> pages;
+    std::vector<double> pagesCpu; // the same without the time other processes took the processor
     for (auto _ : state) {
         pages.clear();
+        pagesCpu.clear();
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
         for (qint64 before = -1; result.RecNo() != before;) {
             before = result.RecNo();
+            const double cpuStart = threadCpuMilliseconds();
             QElapsedTimer timer;
             timer.start();
             QTest::keyClick(grid, Qt::Key_PageDown);
             grid->viewport()->repaint();
             pages.push_back(milliseconds(timer));
+            pagesCpu.push_back(threadCpuMilliseconds() - cpuStart);
         }
     }
     std::sort(pages.begin(), pages.end());
+    std::sort(pagesCpu.begin(), pagesCpu.end());
     double sum = 0;
     for (const double page : pages)
         sum += page;
@@ -202,6 +214,7 @@ void scrollByPages(benchmark::State& state) {
     state.counters["page_mean_ms"] = sum / double(pages.size());
     state.counters["page_p99_ms"] = pages[pages.size() * 99 / 100];
     state.counters["page_max_ms"] = pages.back();
+    state.counters["page_max_cpu_ms"] = pagesCpu.back();
 }
 
 void memoryWithEveryoneOpen(benchmark::State& state) {
