@@ -70,6 +70,18 @@ void focusWindowTitled(const QString& title) {
     xdotool({"search", "--sync", "--name", QStringLiteral("^%1$").arg(title), "windowfocus", "--sync"});
 }
 
+// Enter in the window titled `title`, until the program ends: a window just shown may not have
+// given its button the focus yet when the first press arrives.
+bool enterUntilFinished(QProcess& process, const QString& title) {
+    for (int attempt = 0; attempt < 10 && process.state() != QProcess::NotRunning; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {"search", "--name", QStringLiteral("^%1$").arg(title), "windowfocus", "--sync"});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
+        process.waitForFinished(2000);
+    }
+    return process.state() == QProcess::NotRunning;
+}
+
 } // namespace
 
 class DesktopStartTest : public QObject {
@@ -98,9 +110,7 @@ private slots:
         // F10 opens the exit confirmation, whose "Ok" has the focus: Enter ends the program.
         focusWindowTitled(mainTitle);
         xdotool({"key", "F10"});
-        focusWindowTitled(QStringLiteral("Выход"));
-        xdotool({"key", "Return"});
-        QVERIFY(first.process().waitForFinished(10000));
+        QVERIFY(enterUntilFinished(first.process(), QStringLiteral("Выход")));
         QCOMPARE(first.process().exitCode(), 0);
         QVERIFY(!forms::topLevelWindowExists(mainClass, mainTitle));
     }
@@ -109,9 +119,7 @@ private slots:
         RunningProgram program(missingAlias_);
         QVERIFY2(waitForWindow(boxTitle), "no error box");
         QVERIFY(!forms::topLevelWindowExists(mainClass, mainTitle));
-        focusWindowTitled(boxTitle);
-        xdotool({"key", "Return"});
-        QVERIFY(program.process().waitForFinished(10000));
+        QVERIFY(enterUntilFinished(program.process(), boxTitle));
         QCOMPARE(program.process().exitCode(), 1);
     }
 
