@@ -113,6 +113,21 @@ void warmSearch(benchmark::State& state, const Search& search) {
     reportMemory(state);
 }
 
+// Every subscriber, as a search with a street key but no street shown lists them: the result
+// must open at once, whatever its order; only the first batch is fetched.
+void openAllSubscribers(benchmark::State& state, const char* order) {
+    BenchDirectory::instance();
+    TDM1 dm;
+    QStringList sql = kSubscriberSelect;
+    sql << QStringLiteral("order by %1").arg(QLatin1String(order));
+    for (auto _ : state) {
+        dm.Query1->setSQL(sql);
+        dm.Query1->Open();
+        benchmark::DoNotOptimize(dm.Query1->fetchedRowCount());
+    }
+    reportMemory(state);
+}
+
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("CreateDataModule", createDataModule)->Unit(benchmark::kMillisecond);
     for (const Search& search : kSearches)
@@ -123,6 +138,11 @@ const bool kRegistered = [] {
     for (const Search& search : kSearches)
         benchmark::RegisterBenchmark((std::string("Warm/") + search.name).c_str(), warmSearch, search)
             ->Unit(benchmark::kMillisecond);
+    for (const char* order : {"t.nom", "t.fm", "u.name"})
+        benchmark::RegisterBenchmark((std::string("OpenAllSubscribers/") + order).c_str(), openAllSubscribers,
+                                     order)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     return true;
 }();
 

@@ -17,9 +17,9 @@ namespace {
 // Planner estimates, in units of one record visited by a plain scan.
 constexpr double kNumberScanShare = 1.0 / 20; // a scan of a cached numeric column
 constexpr double kTextScanShare = 1.0 / 4;    // a scan comparing raw field bytes
-constexpr double kIndexLookupCost = 10;       // a hash lookup in a small table
+constexpr double kIndexLookupCost = 1; // a lookup in a small table's text index or a grouped number column
 constexpr double kLikeSelectivity = 1.0 / 20;
-constexpr double kEqualRowsOfLargeTable = 1.0 / 1000;
+constexpr double kEqualShareOfLargeTable = 1.0 / 1000;
 constexpr double kOrderShare = 1.0 / 50; // sorting record numbers, a record and a comparison at a time
 
 // One table of the engine: the slot of the file it reads.
@@ -87,6 +87,28 @@ bool pushableEquality(sqlite3_index_info* info, int i, ColumnKind kind) {
     }
 }
 
+struct Estimate {
+    double cost;        // to find the records
+    double selectivity; // the share of the records found
+};
+
+// What an equality on a column costs: a lookup and a visit of each record found, or a scan.
+Estimate equalityEstimate(const TableVersion& version, int column, double records) {
+    const ColumnKind kind = version.columns()[column].kind;
+    if (kind == ColumnKind::Text)
+        return version.isSmall() ? Estimate{kIndexLookupCost + 1, 1 / records}
+                                 : Estimate{records * kTextScanShare, kEqualShareOfLargeTable};
+    try {
+        const NumberColumn& values = version.numbers(column);
+        if (values.groups())
+            return {kIndexLookupCost + values.recordsPerValue(),
+                    std::max(1.0, values.recordsPerValue()) / records};
+    } catch (const std::exception&) {
+        // a column that cannot be read: the scan will say so
+    }
+    return {records * kNumberScanShare, version.isSmall() ? 1 / records : kEqualShareOfLargeTable};
+}
+
 int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     const TableVersion& version = *static_cast<Vtab*>(vtab)->slot->version;
     const double records = std::max<double>(1, version.table().recordCount());
@@ -100,14 +122,9 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && pushableEquality(info, i, kind)) {
             plan.push_back({c.iColumn, ScanOp::Equal});
             info->aConstraintUsage[i].argvIndex = int(plan.size());
-            if (version.isSmall()) {
-                cost = std::min(cost, kIndexLookupCost);
-                rows = 1;
-            } else {
-                cost =
-                    std::min(cost, records * (kind == ColumnKind::Text ? kTextScanShare : kNumberScanShare));
-                rows = std::max(1.0, rows * kEqualRowsOfLargeTable);
-            }
+            const Estimate estimate = equalityEstimate(version, c.iColumn, records);
+            cost = std::min(cost, estimate.cost);
+            rows = std::max(1.0, rows * estimate.selectivity);
         } else if (c.op == SQLITE_INDEX_CONSTRAINT_LIKE && kind == ColumnKind::Text) {
             plan.push_back({c.iColumn, ScanOp::Like});
             info->aConstraintUsage[i].argvIndex = int(plan.size());

@@ -1,39 +1,51 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
+#include <span>
+#include <variant>
 #include <vector>
 
 namespace db {
 
 // The numeric value of one column in every record of a table, for scans that compare numbers
-// without reading the records. Whole numbers that fit are kept in 4 bytes a record, other
-// columns in 8. NULL and deleted records equal nothing.
+// without reading the records. Whole numbers are kept in as few bytes as the field's digits need
+// (1, 2 or 4 a record), other columns in 8. NULL and deleted records equal nothing.
+//
+// A column of whole numbers in a range not much wider than the table also groups its records by
+// value (a counting sort, built at the first lookup), so that an equality finds its records
+// without a scan.
 class NumberColumn {
 public:
-    // Starts with whole numbers and moves to doubles at the first value that needs them.
-    explicit NumberColumn(std::uint32_t records);
+    // digits: the field's width, which bounds its whole values.
+    NumberColumn(std::uint32_t records, int digits);
     void set(std::uint32_t record, std::optional<double> value);
-    void setWhole(std::uint32_t record, std::int32_t value) {
-        if (real_.empty() && value != kNullWhole)
-            whole_[record] = value;
-        else
-            set(record, double(value));
-    }
+    void setWhole(std::uint32_t record, std::int32_t value);
 
     bool equals(std::uint32_t record, double value) const;
     std::optional<double> value(std::uint32_t record) const;
     // The first record in [from, end) whose value equals value; end when there is none.
     std::uint32_t find(std::uint32_t from, std::uint32_t end, double value) const;
 
-private:
-    static constexpr std::int32_t kNullWhole = std::numeric_limits<std::int32_t>::min();
-    static std::optional<std::int32_t> whole(double value);
-    void widen();
+    bool groups() const; // whether records() answers
+    // How many records a value has on average, for the planner (needs groups()).
+    double recordsPerValue() const;
+    // The records whose value equals value, in record order (needs groups()).
+    std::span<const std::uint32_t> records(double value) const;
 
-    std::vector<std::int32_t> whole_; // while every value is a whole number that fits
-    std::vector<double> real_;        // after that; NaN for NULL
+private:
+    template <class T> struct Whole { std::vector<T> values; };
+    using Storage =
+        std::variant<Whole<std::int8_t>, Whole<std::int16_t>, Whole<std::int32_t>, std::vector<double>>;
+
+    void widen();
+    void group() const;
+
+    Storage storage_;
+    std::int32_t min_ = 0, max_ = -1;               // of the whole values set so far
+    std::uint32_t wholeCount_ = 0;                  // records holding a whole value
+    mutable std::vector<std::uint32_t> groupStart_; // by value - min_, one past the end last
+    mutable std::vector<std::uint32_t> grouped_;    // record numbers, grouped by value
 };
 
 } // namespace db

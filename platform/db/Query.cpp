@@ -207,6 +207,69 @@ void TQuery::setParam(const QString& name, const QVariant& value) {
     d->named[key] = value;
 }
 
+namespace {
+
+// The result's columns as the statement describes them.
+struct ResultColumns {
+    QStringList names;
+    std::vector<QString> declaredTypes;
+    std::vector<ColumnClass> classes;
+
+    explicit ResultColumns(const Statement& statement) {
+        for (int c = 0; c < statement.columnCount(); ++c) {
+            names << statement.columnName(c);
+            declaredTypes.push_back(statement.declaredType(c));
+            classes.push_back(classOf(declaredTypes.back()));
+        }
+    }
+};
+
+// Binds every parameter of the statement: by name when a value was given by that name, else by
+// its place. Throws when one has no value or a value has no parameter.
+void bindParameters(Statement& statement, const std::map<int, QVariant>& positional,
+                    const std::map<QString, QVariant>& named, const QString& owner) {
+    const int parameters = statement.parameterCount();
+    if (!positional.empty() && positional.rbegin()->first >= parameters)
+        throw DbError(QStringLiteral("%1: a value was given for parameter %2, but the statement has %3")
+                          .arg(owner)
+                          .arg(positional.rbegin()->first + 1)
+                          .arg(parameters));
+    for (int number = 1; number <= parameters; ++number) {
+        const QString name = statement.parameterName(number);
+        const auto byName = name.size() > 1 ? named.find(name.mid(1).toLower()) : named.end();
+        if (byName != named.end()) {
+            statement.bind(number, byName->second);
+        } else if (const auto byOrder = positional.find(number - 1); byOrder != positional.end()) {
+            statement.bind(number, byOrder->second);
+        } else {
+            throw DbError(QStringLiteral("%1: no value for parameter %2")
+                              .arg(owner, name.isEmpty() || name == u"?" ? QString::number(number) : name));
+        }
+    }
+}
+
+// The result column of each persistent field. Throws when one is missing or of another type.
+std::vector<int> persistentFieldColumns(const std::vector<TField*>& fields, const ResultColumns& columns,
+                                        const QString& owner) {
+    std::vector<int> fieldColumn;
+    for (const TField* field : fields) {
+        const auto match = std::find_if(columns.names.begin(), columns.names.end(), [&](const QString& n) {
+            return n.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+        });
+        if (match == columns.names.end())
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(owner, field->FieldName()));
+        const int column = int(match - columns.names.begin());
+        if (!compatible(field->type(), columns.classes[column]))
+            throw DbError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
+                              .arg(owner, field->FieldName(), TField::typeName(field->type()),
+                                   columnClassName(columns.classes[column], columns.declaredTypes[column])));
+        fieldColumn.push_back(column);
+    }
+    return fieldColumn;
+}
+
+} // namespace
+
 void TQuery::Open() {
     if (d->active)
         return;
@@ -214,75 +277,35 @@ void TQuery::Open() {
         throw DbError(QStringLiteral("%1: the dataset has no database").arg(objectName()));
     d->database->Open();
     auto statement = d->database->connection().prepare(statementText());
-
-    const int parameters = statement->parameterCount();
-    if (!d->positional.empty() && d->positional.rbegin()->first >= parameters)
-        throw DbError(QStringLiteral("%1: a value was given for parameter %2, but the statement has %3")
-                          .arg(objectName())
-                          .arg(d->positional.rbegin()->first + 1)
-                          .arg(parameters));
-    for (int number = 1; number <= parameters; ++number) {
-        const QString name = statement->parameterName(number);
-        const auto byName = name.size() > 1 ? d->named.find(name.mid(1).toLower()) : d->named.end();
-        if (byName != d->named.end()) {
-            statement->bind(number, byName->second);
-        } else if (const auto byOrder = d->positional.find(number - 1); byOrder != d->positional.end()) {
-            statement->bind(number, byOrder->second);
-        } else {
-            throw DbError(
-                QStringLiteral("%1: no value for parameter %2")
-                    .arg(objectName(), name.isEmpty() || name == u"?" ? QString::number(number) : name));
-        }
-    }
-
-    d->columnCount = statement->columnCount();
-    d->columnNames.clear();
-    std::vector<ColumnClass> classes;
-    std::vector<QString> declaredTypes;
-    for (int c = 0; c < d->columnCount; ++c) {
-        d->columnNames << statement->columnName(c);
-        declaredTypes.push_back(statement->declaredType(c));
-        classes.push_back(classOf(declaredTypes.back()));
-    }
-
+    bindParameters(*statement, d->positional, d->named, objectName());
+    const ResultColumns columns(*statement);
+    d->columnCount = int(columns.names.size());
+    d->columnNames = columns.names;
     d->rows.clear();
     d->statement = std::move(statement);
     try {
-        fetchMore(kBatchRows);
-        std::vector<int> fieldColumn;
-        if (!d->persistent.empty()) {
-            for (TField* field : d->persistent) {
-                const auto match =
-                    std::find_if(d->columnNames.begin(), d->columnNames.end(), [&](const QString& n) {
-                        return n.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
-                    });
-                if (match == d->columnNames.end())
-                    throw DbError(
-                        QStringLiteral("%1: Field '%2' not found").arg(objectName(), field->FieldName()));
-                const int column = int(match - d->columnNames.begin());
-                if (!compatible(field->type(), classes[column]))
-                    throw DbError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
-                                      .arg(objectName(), field->FieldName(), TField::typeName(field->type()),
-                                           columnClassName(classes[column], declaredTypes[column])));
-                fieldColumn.push_back(column);
-            }
-        } else {
+        fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
+        if (d->persistent.empty()) {
+            // One field a column, typed by its declared type or, for an expression, by its first value.
             for (int c = 0; c < d->columnCount; ++c) {
                 const RowStore::Type first = d->rows.size() ? d->rows.cell(0, c).type : RowStore::Type::Null;
                 auto field = std::unique_ptr<TField>(
-                    new TField(this, d->columnNames[c], dynamicType(classes[c], first),
-                               declaredSize(declaredTypes[c]), TField::Dynamic{}));
+                    new TField(this, columns.names[c], dynamicType(columns.classes[c], first),
+                               declaredSize(columns.declaredTypes[c]), TField::Dynamic{}));
                 field->index_ = c;
                 d->fields.push_back(field.get());
                 d->dynamicFields.push_back(std::move(field));
-                fieldColumn.push_back(c);
+                d->fieldColumn.push_back(c);
             }
+        } else {
+            d->fieldColumn = persistentFieldColumns(d->persistent, columns, objectName());
         }
-        d->fieldColumn = std::move(fieldColumn);
     } catch (...) {
         d->statement.reset();
         d->rows.clear();
+        d->columnNames.clear();
         d->fields = d->persistent;
+        d->fieldColumn.clear();
         d->dynamicFields.clear();
         throw;
     }
@@ -307,6 +330,7 @@ void TQuery::Close() {
     d->bof = d->eof = true;
     d->columnNames.clear();
     d->fields = d->persistent;
+    d->fieldColumn.clear();
     d->dynamicFields.clear();
     emit currentRowChanged(-1);
     emit activeChanged(false);

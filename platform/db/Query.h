@@ -88,6 +88,7 @@ signals:
 private:
     friend class TField;
     void addPersistentField(TField* field);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -110,7 +110,7 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     }
     predicates_.clear();
     driver_ = {};
-    candidates_ = nullptr;
+    candidates_.reset();
     prefiltered_ = false;
     position_ = 0;
     if (!prepareFilters(values)) {
@@ -161,7 +161,7 @@ bool TableScan::addTextEquality(const Column& column, int columnIndex, sqlite3_v
     if (!bytes)
         return false; // a character the table cannot hold equals nothing in it
     if (version_->isSmall() && !candidates_)
-        candidates_ = &version_->recordsWithText(columnIndex, *bytes);
+        candidates_ = version_->recordsWithText(columnIndex, *bytes);
     predicates_.push_back(Predicate::text(column, *bytes));
     return true;
 }
@@ -170,12 +170,12 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
     const auto number = numericValue(value);
     if (!number)
         return false;
-    if (version_->isSmall()) {
-        candidates_ = &version_->recordsWithNumber(columnIndex, *number); // exactly the records with it
+    const NumberColumn& values = version_->numbers(columnIndex);
+    if (values.groups() && !candidates_) {
+        candidates_ = values.records(*number); // exactly the records that hold it
         return true;
     }
-    const NumberColumn& values = version_->numbers(columnIndex);
-    if (driver_.kind != Driver::Kind::Number)
+    if (driver_.kind == Driver::Kind::None && !candidates_)
         driver_ = {Driver::Kind::Number, &values, *number, nullptr, 0, 0};
     predicates_.push_back(Predicate::number(values, *number));
     return true;
@@ -185,13 +185,13 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
 // the table's cached order serves; otherwise the records found are sorted here.
 void TableScan::sortAccepted(int column, bool descending) {
     if (predicates_.empty() && !candidates_) {
-        candidates_ = &version_->sortedRecords(column, descending);
+        candidates_ = version_->sortedRecords(column, descending);
     } else {
         sorted_.clear();
         for (settle(); position_ < end_; ++position_, settle())
             sorted_.push_back(record());
         version_->sortRecords(sorted_, column, descending);
-        candidates_ = &sorted_;
+        candidates_ = sorted_;
     }
     prefiltered_ = true;
     position_ = 0;

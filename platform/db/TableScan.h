@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,8 @@ private:
     std::vector<ScanStep> plan_;
     std::vector<Predicate> predicates_;
     Driver driver_;
-    const std::vector<std::uint32_t>* candidates_ = nullptr; // from an index or sorted; else every record
-    bool prefiltered_ = false;                               // every candidate is accepted
+    std::optional<std::span<const std::uint32_t>> candidates_; // from an index or sorted; else every record
+    bool prefiltered_ = false;                                 // every candidate is accepted
     std::vector<std::uint32_t> sorted_; // the accepted records in the plan's order, when sorted here
     std::size_t position_ = 0;          // into candidates_, or a record number
     std::size_t end_ = 0;

@@ -3,6 +3,7 @@
 #include "TextCollation.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -195,7 +196,10 @@ bool readWhole(const char* p, const char* end, std::int32_t& value) {
 
 void TableVersion::buildNumbers(const std::vector<int>& columns) const {
     const std::uint32_t n = table_->recordCount();
-    std::vector<NumberColumn> built(columns.size(), NumberColumn(n));
+    std::vector<NumberColumn> built;
+    built.reserve(columns.size());
+    for (const int column : columns)
+        built.emplace_back(n, columns_[column].length);
     std::vector<char> whole(columns.size());
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const Column& c = columns_[columns[k]];
@@ -253,6 +257,7 @@ const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
 }
 
 void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const {
+    // Ties fall back on the record number, so the order is that of a stable sort.
     const Column& c = columns_[column];
     if (c.kind == ColumnKind::Text) {
         const CodePage cp = table_->codePage();
@@ -261,22 +266,24 @@ void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, 
         for (const std::uint32_t r : records)
             keyed.emplace_back(trimmedText(records_ + r * recordLength_ + c.offset, std::size_t(c.length)),
                                r);
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             const int order = compareRawText(a.first, b.first, cp);
-            return descending ? order > 0 : order < 0;
+            return order != 0 ? (descending ? order > 0 : order < 0) : a.second < b.second;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i)
             records[i] = keyed[i].second;
         return;
     }
     const NumberColumn& values = numbers(column);
-    std::vector<std::pair<std::optional<double>, std::uint32_t>> keyed;
+    constexpr double kNullKey = -std::numeric_limits<double>::infinity(); // NULL sorts before every number
+    std::vector<std::pair<double, std::uint32_t>> keyed;
     keyed.reserve(records.size());
     for (const std::uint32_t r : records)
-        keyed.emplace_back(values.value(r), r);
-    // std::optional orders an empty value before every other one, as NULL sorts first.
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return descending ? b.first < a.first : a.first < b.first;
+        keyed.emplace_back(values.value(r).value_or(kNullKey), r);
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return descending ? a.first > b.first : a.first < b.first;
+        return a.second < b.second;
     });
     for (std::size_t i = 0; i < keyed.size(); ++i)
         records[i] = keyed[i].second;
@@ -304,20 +311,6 @@ const std::vector<std::uint32_t>& TableVersion::recordsWithText(int column, std:
                 it->second[std::string(table_->raw(r, field))].push_back(r);
     }
     const auto hit = it->second.find(std::string(raw));
-    return hit == it->second.end() ? none : hit->second;
-}
-
-const std::vector<std::uint32_t>& TableVersion::recordsWithNumber(int column, double value) const {
-    static const std::vector<std::uint32_t> none;
-    auto [it, added] = numberIndexes_.try_emplace(column);
-    if (added) {
-        const char* record = records_;
-        for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r, record += recordLength_)
-            if (!isDeleted(record))
-                if (const auto v = numberAt(record, r, columns_[column]))
-                    it->second[*v + 0.0].push_back(r); // + 0.0 folds -0 into 0
-    }
-    const auto hit = it->second.find(value + 0.0);
     return hit == it->second.end() ? none : hit->second;
 }
 

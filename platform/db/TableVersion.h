@@ -84,10 +84,9 @@ public:
     // A text column's first four bytes of every record, upper case, packed with the first byte
     // lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
     const std::vector<std::uint32_t>& prefixes(int column) const;
-    // Records (not deleted) whose column equals key; for small tables. Text keys are the raw
-    // trimmed bytes, numeric keys their value.
+    // Records (not deleted) whose text column holds exactly these raw bytes (trailing blanks
+    // removed); for small tables. Numeric columns group their records themselves (NumberColumn).
     const std::vector<std::uint32_t>& recordsWithText(int column, std::string_view raw) const;
-    const std::vector<std::uint32_t>& recordsWithNumber(int column, double value) const;
 
     std::optional<double> number(std::uint32_t record, int column) const; // Number and Binary kinds
 
@@ -113,7 +112,6 @@ private:
     mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> sortedRecords_; // by column * 2 + descending
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;
-    mutable std::unordered_map<int, std::unordered_map<double, std::vector<std::uint32_t>>> numberIndexes_;
 };
 
 } // namespace db

@@ -1,0 +1,68 @@
+// The number cache of a column: its storage follows the values, its groups find records by value.
+
+#include "NumberColumn.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint32_t> recordsOf(const db::NumberColumn& column, double value) {
+    const auto records = column.records(value);
+    return {records.begin(), records.end()};
+}
+
+TEST(NumberColumn, KeepsWholeValuesNullsAndWhatDoesNotFit) {
+    // A two-digit field holds one byte a record, until a value needs more.
+    db::NumberColumn column(6, 2);
+    column.setWhole(0, 99);
+    column.setWhole(1, -9);
+    column.set(2, std::nullopt);
+    column.setWhole(3, 5);
+    EXPECT_EQ(column.value(0), 99);
+    EXPECT_EQ(column.value(1), -9);
+    EXPECT_EQ(column.value(2), std::nullopt);
+    EXPECT_EQ(column.value(5), std::nullopt); // never set: NULL, as for a deleted record
+    EXPECT_TRUE(column.equals(3, 5));
+    EXPECT_FALSE(column.equals(3, 5.5));
+    EXPECT_FALSE(column.equals(2, 0));
+    column.setWhole(4, 300); // too wide for a byte
+    EXPECT_EQ(column.value(4), 300);
+    EXPECT_EQ(column.value(0), 99);
+    column.set(5, 2.5); // not whole: doubles from now on
+    EXPECT_EQ(column.value(5), 2.5);
+    EXPECT_EQ(column.value(1), -9);
+    EXPECT_EQ(column.value(2), std::nullopt);
+    EXPECT_EQ(column.find(0, 6, 2.5), 5u);
+    EXPECT_EQ(column.find(0, 6, 7), 6u);
+    EXPECT_FALSE(column.groups());
+}
+
+TEST(NumberColumn, GroupsRecordsByValueWhenTheRangeIsNarrow) {
+    db::NumberColumn column(8, 5);
+    const int values[] = {7, 3, 7, 0, -2, 7, 3};
+    for (std::uint32_t r = 0; r < 7; ++r)
+        column.setWhole(r, values[r]);
+    // record 7 stays NULL
+    ASSERT_TRUE(column.groups());
+    EXPECT_EQ(recordsOf(column, 7), (std::vector<std::uint32_t>{0, 2, 5}));
+    EXPECT_EQ(recordsOf(column, 3), (std::vector<std::uint32_t>{1, 6}));
+    EXPECT_EQ(recordsOf(column, -2), (std::vector<std::uint32_t>{4}));
+    EXPECT_TRUE(recordsOf(column, 1).empty());
+    EXPECT_TRUE(recordsOf(column, 8).empty());
+    EXPECT_TRUE(recordsOf(column, 7.5).empty());
+    EXPECT_TRUE(recordsOf(column, -1e12).empty());
+    EXPECT_NEAR(column.recordsPerValue(), 7.0 / 10, 1e-9);
+    EXPECT_EQ(column.find(1, 8, 7), 2u);
+}
+
+TEST(NumberColumn, DoesNotGroupAWideRange) {
+    db::NumberColumn column(3, 9);
+    column.setWhole(0, 1);
+    column.setWhole(1, 900000000);
+    column.setWhole(2, 1);
+    EXPECT_FALSE(column.groups());
+    EXPECT_EQ(column.find(0, 3, 900000000), 1u);
+}
+
+} // namespace
