@@ -63,8 +63,9 @@ Connection::Connection(const QString& folder, std::optional<CodePage> codePage)
         sqlite3_close(db_);
         throw DbError(QStringLiteral("The database engine cannot start: %1").arg(message));
     }
-    // Sorting a search result stays in memory up to this size instead of spilling to a file.
-    execute(QStringLiteral("PRAGMA cache_size = -32768"));
+    // What the engine sorts itself (long results ordered by another table's column) stays in memory up
+    // to 8 MB, then goes to a temporary file: memory stays bounded whatever the result.
+    execute(QStringLiteral("PRAGMA cache_size = -8192"));
     synchronize();
 }
 
