@@ -57,11 +57,12 @@ sqlite3 "$work/copy.sqlite" "create index tel_nom on tel(nom); create index tel_
   create index tel_n_ul on tel(n_ul); create index ulica_n_ul on ulica(n_ul);"
 echo "import and indexes: $(( ($(ms_now) - start) / 1000000 )) ms"
 for i in "${!names[@]}"; do
-  # The shell's timer measures the statement alone, without the process start.
-  seconds=$(printf '.output /dev/null\n.timer on\n%s;\n' "${statements[$i]}" | sqlite3 "$work/copy.sqlite" |
-            sed -n 's/^Run Time: real \([0-9.]*\).*/\1/p' | tail -n 1)
+  # The shell's timer measures the statement alone, without the process start: wall time in whole
+  # milliseconds, processor time (user + system) in microseconds.
+  times=$(printf '.output /dev/null\n.timer on\n%s;\n' "${statements[$i]}" | sqlite3 "$work/copy.sqlite" |
+          sed -n 's/^Run Time: real \([0-9.]*\) user \([0-9.]*\) sys \([0-9.]*\).*/\1 \2 \3/p' | tail -n 1)
   rows=$(sqlite3 "$work/copy.sqlite" "select count(*) from (${statements[$i]})")
-  echo "${names[$i]} $seconds $rows" | tee -a "$work/sqlite3.txt"
+  echo "${names[$i]} $times $rows" | tee -a "$work/sqlite3.txt"
 done
 
 python3 - "$work" "$dir" "$peak_kb" <<'PY'
@@ -71,8 +72,10 @@ ours = {b["name"].split("/iterations")[0]: b for b in json.load(open(os.path.joi
 ogr = {n: float(ms) for n, ms in (l.split() for l in open(os.path.join(work, "ogrinfo.txt")))}
 lite = {}
 for line in open(os.path.join(work, "sqlite3.txt")):
-    n, seconds, rows = line.split()
-    lite[n] = (float(seconds) * 1000, int(rows))
+    n, real, user, system, rows = line.split()
+    # Below the wall clock's millisecond the processor time tells more.
+    seconds = float(real) if float(real) >= 0.001 else float(user) + float(system)
+    lite[n] = (seconds * 1000, int(rows))
 
 def ms(b):
     return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1000}[b["time_unit"]]
@@ -98,5 +101,5 @@ print(f"slowest first search:         {worst_first:.1f} ms (goal <= 50 ms)")
 print(f"search by number, table open: {ms(ours['Warm/ByNumber']):.2f} ms (goal <= 2 ms)")
 print(f"engine peak memory (kvarsel-sql, surname search): {peak_kb / 1024:.0f} MiB = {peak_kb * 1024 / tel:.2f} x tel.DBF"
       f" (goal <= 1.5)")
-print("(sqlite3's timer reads in whole milliseconds: 0.0 ms means below 1 ms.)")
+print("(sqlite3: its timer's wall time, or its processor time where the wall time reads below 1 ms.)")
 PY
