@@ -97,11 +97,9 @@ std::shared_ptr<TableSlot> Connection::slotFor(const QString& tableName) {
     return it == tables_.end() ? nullptr : it->second.slot;
 }
 
-bool Connection::drainStatements() {
-    const bool any = !live_.empty();
+void Connection::drainStatements() {
     while (!live_.empty())
         (*live_.begin())->drain();
-    return any;
 }
 
 void Connection::dropTable(const QString& name) {
@@ -118,13 +116,17 @@ void Connection::createTable(const QString& name, Entry& entry) {
     }
 }
 
-void Connection::synchronize() {
+std::map<QString, QString> Connection::tableFiles() const {
     std::map<QString, QString> found; // table name -> file
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& file : files)
         if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
             found.try_emplace(file.completeBaseName().toLower(), file.filePath());
+    return found;
+}
 
+void Connection::synchronize() {
+    const std::map<QString, QString> found = tableFiles();
     std::map<QString, FileIdentity> changed; // a default identity: the file is gone
     for (const auto& [name, path] : found) {
         const FileIdentity identity = fileIdentity(path);
@@ -141,39 +143,42 @@ void Connection::synchronize() {
     // Every statement still reading sees the old files to its end before they are let go.
     drainStatements();
     for (const auto& [name, identity] : changed) {
-        const auto f = found.find(name);
-        if (f == found.end()) {
+        if (const auto f = found.find(name); f != found.end()) {
+            reopen(name, f->second, identity);
+        } else {
             if (tables_[name].slot)
                 dropTable(name);
             tables_.erase(name);
-            continue;
         }
-        Entry& entry = tables_[name];
-        entry.path = f->second;
-        entry.identity = identity;
-        entry.error.clear();
-        std::shared_ptr<const TableVersion> version;
-        try {
-            version = std::make_shared<TableVersion>(DbfTable::open(entry.path, codePage_));
-            // The directory's big table is searched by its numbers; a few ms a million records here
-            // spare the first search a pass over the whole file.
-            if (!version->isSmall())
-                version->prepareNumbers();
-        } catch (const DbError& e) {
-            entry.error = e.message();
-        }
-        if (entry.slot && version && entry.slot->version->schema() == version->schema()) {
-            entry.slot->version = std::move(version); // same columns: the engine's table stays
-            continue;
-        }
-        if (entry.slot) {
-            dropTable(name);
-            entry.slot.reset();
-        }
-        if (version) {
-            entry.slot = std::make_shared<TableSlot>(TableSlot{name, std::move(version)});
-            createTable(name, entry);
-        }
+    }
+}
+
+void Connection::reopen(const QString& name, const QString& path, const FileIdentity& identity) {
+    Entry& entry = tables_[name];
+    entry.path = path;
+    entry.identity = identity;
+    entry.error.clear();
+    std::shared_ptr<const TableVersion> version;
+    try {
+        version = std::make_shared<TableVersion>(DbfTable::open(path, codePage_));
+        // The big table is searched by its numbers: reading them all now (some 70 ms for a million
+        // records) spares the first search a pass over the whole file.
+        if (!version->isSmall())
+            version->prepareNumbers();
+    } catch (const DbError& e) {
+        entry.error = e.message();
+    }
+    if (entry.slot && version && entry.slot->version->schema() == version->schema()) {
+        entry.slot->version = std::move(version); // same columns: the engine's table stays
+        return;
+    }
+    if (entry.slot) {
+        dropTable(name);
+        entry.slot.reset();
+    }
+    if (version) {
+        entry.slot = std::make_shared<TableSlot>(TableSlot{std::move(version)});
+        createTable(name, entry);
     }
 }
 

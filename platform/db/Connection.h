@@ -46,8 +46,10 @@ private:
     };
 
     std::shared_ptr<TableSlot> slotFor(const QString& tableName) override;
+    std::map<QString, QString> tableFiles() const; // table name -> file, as the folder is now
     void synchronize();
-    bool drainStatements();
+    void reopen(const QString& name, const QString& path, const FileIdentity& identity);
+    void drainStatements();
     void dropTable(const QString& name);
     void createTable(const QString& name, Entry& entry);
     void execute(const QString& sql);

@@ -12,7 +12,6 @@ namespace db {
 // What the engine's virtual table of one directory table reads. The version is swapped when the
 // file changes on disk; a running scan keeps the version it started with.
 struct TableSlot {
-    QString name;
     std::shared_ptr<const TableVersion> version;
 };
 
