@@ -17,6 +17,7 @@ template <class T> std::optional<T> wholeOf(double value) {
 }
 
 constexpr std::uint32_t kGroupingSlack = 1024; // value ranges up to the record count plus this are grouped
+constexpr double kSelectiveShare = 64;         // and only when a value holds 1/64 of the records or fewer
 
 } // namespace
 
@@ -138,14 +139,16 @@ bool NumberColumn::groups() const {
                 return s.values.size();
         },
         storage_);
-    return std::uint64_t(std::int64_t(max_) - min_) + 1 <= records + kGroupingSlack;
+    // Values that stand for a large share of the records are no better found by groups than by a scan.
+    return std::uint64_t(std::int64_t(max_) - min_) + 1 <= records + kGroupingSlack &&
+           recordsPerValue() * kSelectiveShare <= double(records);
 }
 
 double NumberColumn::recordsPerValue() const {
     return min_ > max_ ? 0 : double(wholeCount_) / (double(std::int64_t(max_) - min_) + 1);
 }
 
-void NumberColumn::group() const {
+void NumberColumn::prepareGroups() const {
     const std::size_t range = min_ > max_ ? 0 : std::size_t(std::int64_t(max_) - min_) + 1;
     groupStart_.assign(range + 1, 0);
     std::visit(
@@ -172,7 +175,7 @@ std::span<const std::uint32_t> NumberColumn::records(double value) const {
     if (!wanted || min_ > max_ || *wanted < min_ || *wanted > max_)
         return {};
     if (groupStart_.empty())
-        group();
+        prepareGroups();
     const std::size_t k = std::size_t(*wanted - min_);
     return {grouped_.data() + groupStart_[k], grouped_.data() + groupStart_[k + 1]};
 }

@@ -12,9 +12,9 @@ namespace db {
 // without reading the records. Whole numbers are kept in as few bytes as the field's digits need
 // (1, 2 or 4 a record), other columns in 8. NULL and deleted records equal nothing.
 //
-// A column of whole numbers in a range not much wider than the table also groups its records by
-// value (a counting sort, built at the first lookup), so that an equality finds its records
-// without a scan.
+// A column of whole numbers in a range not much wider than the table, whose values each hold a
+// small share of the records, also groups its records by value (a counting sort), so that an
+// equality finds its records without a scan.
 class NumberColumn {
 public:
     // digits: the field's width, which bounds its whole values.
@@ -32,6 +32,8 @@ public:
     double recordsPerValue() const;
     // The records whose value equals value, in record order (needs groups()).
     std::span<const std::uint32_t> records(double value) const;
+    // Groups the records now rather than at the first lookup (needs groups()).
+    void prepareGroups() const;
 
 private:
     template <class T> struct Whole { std::vector<T> values; };
@@ -39,7 +41,6 @@ private:
         std::variant<Whole<std::int8_t>, Whole<std::int16_t>, Whole<std::int32_t>, std::vector<double>>;
 
     void widen();
-    void group() const;
 
     Storage storage_;
     std::int32_t min_ = 0, max_ = -1;               // of the whole values set so far

@@ -233,8 +233,12 @@ void TableVersion::prepareNumbers() const {
     for (int i = 0; i < int(columns_.size()); ++i)
         if (columns_[i].kind == ColumnKind::Number && !numbers_.count(i))
             columns.push_back(i);
-    if (!columns.empty())
-        buildNumbers(columns);
+    if (columns.empty())
+        return;
+    buildNumbers(columns);
+    for (const int column : columns)
+        if (const NumberColumn& values = numbers_.at(column); values.groups())
+            values.prepareGroups();
 }
 
 const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {

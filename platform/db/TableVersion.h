@@ -78,8 +78,8 @@ public:
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
-    // Builds them for every N and F column in one pass over the records, so that the first search
-    // by a number costs what the next one does.
+    // Builds them, and their groups, for every N and F column in one pass over the records, so that
+    // the first search by a number costs what the next one does.
     void prepareNumbers() const;
     // A text column's first four bytes of every record, upper case, packed with the first byte
     // lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.

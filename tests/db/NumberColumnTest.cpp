@@ -39,21 +39,31 @@ TEST(NumberColumn, KeepsWholeValuesNullsAndWhatDoesNotFit) {
 }
 
 TEST(NumberColumn, GroupsRecordsByValueWhenTheRangeIsNarrow) {
-    db::NumberColumn column(8, 5);
+    constexpr std::uint32_t kRecords = 1000;
+    db::NumberColumn column(kRecords, 5);
     const int values[] = {7, 3, 7, 0, -2, 7, 3};
     for (std::uint32_t r = 0; r < 7; ++r)
         column.setWhole(r, values[r]);
-    // record 7 stays NULL
+    for (std::uint32_t r = 8; r < kRecords; ++r) // record 7 stays NULL
+        column.setWhole(r, int(1000 + r));
     ASSERT_TRUE(column.groups());
     EXPECT_EQ(recordsOf(column, 7), (std::vector<std::uint32_t>{0, 2, 5}));
     EXPECT_EQ(recordsOf(column, 3), (std::vector<std::uint32_t>{1, 6}));
     EXPECT_EQ(recordsOf(column, -2), (std::vector<std::uint32_t>{4}));
+    EXPECT_EQ(recordsOf(column, 1999), (std::vector<std::uint32_t>{999}));
     EXPECT_TRUE(recordsOf(column, 1).empty());
-    EXPECT_TRUE(recordsOf(column, 8).empty());
+    EXPECT_TRUE(recordsOf(column, 2000).empty());
     EXPECT_TRUE(recordsOf(column, 7.5).empty());
     EXPECT_TRUE(recordsOf(column, -1e12).empty());
-    EXPECT_NEAR(column.recordsPerValue(), 7.0 / 10, 1e-9);
-    EXPECT_EQ(column.find(1, 8, 7), 2u);
+    EXPECT_EQ(column.find(1, kRecords, 7), 2u);
+}
+
+TEST(NumberColumn, DoesNotGroupValuesThatHoldMuchOfTheTable) {
+    db::NumberColumn column(100, 1);
+    for (std::uint32_t r = 0; r < 100; ++r)
+        column.setWhole(r, int(r % 2));
+    EXPECT_FALSE(column.groups());
+    EXPECT_EQ(column.find(0, 100, 1), 1u);
 }
 
 TEST(NumberColumn, DoesNotGroupAWideRange) {
