@@ -100,7 +100,7 @@ Estimate equalityEstimate(const TableVersion& version, int column, double record
                                  : Estimate{records * kTextScanShare, kEqualShareOfLargeTable};
     try {
         const NumberColumn& values = version.numbers(column);
-        if (values.groups())
+        if (values.indexes())
             return {kIndexLookupCost + values.recordsPerValue(),
                     std::max(1.0, values.recordsPerValue()) / records};
     } catch (const std::exception&) {

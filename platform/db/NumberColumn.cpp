@@ -1,5 +1,6 @@
 #include "NumberColumn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,9 @@ template <class T> std::optional<T> wholeOf(double value) {
 }
 
 constexpr std::uint32_t kGroupingSlack = 1024; // value ranges up to the record count plus this are grouped
-constexpr double kSelectiveShare = 64;         // and only when a value holds 1/64 of the records or fewer
+// An index only where a value holds 1/1000 of the records or fewer (or a few records in a small table).
+constexpr double kSelectiveShare = 1000;
+constexpr double kFewRecords = 16;
 
 } // namespace
 
@@ -126,12 +129,8 @@ std::uint32_t NumberColumn::find(std::uint32_t from, std::uint32_t end, double v
         storage_);
 }
 
-bool NumberColumn::groups() const {
-    if (std::holds_alternative<std::vector<double>>(storage_))
-        return false;
-    if (min_ > max_)
-        return true; // nothing but NULL: every lookup is empty
-    const std::size_t records = std::visit(
+std::size_t NumberColumn::size() const {
+    return std::visit(
         [](const auto& s) -> std::size_t {
             if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>)
                 return s.size();
@@ -139,32 +138,72 @@ bool NumberColumn::groups() const {
                 return s.values.size();
         },
         storage_);
-    // Values that stand for a large share of the records are no better found by groups than by a scan.
-    return std::uint64_t(std::int64_t(max_) - min_) + 1 <= records + kGroupingSlack &&
-           recordsPerValue() * kSelectiveShare <= double(records);
+}
+
+bool NumberColumn::groupsByValue() const {
+    return std::uint64_t(std::int64_t(max_) - min_) + 1 <= size() + kGroupingSlack;
+}
+
+bool NumberColumn::indexes() const {
+    if (std::holds_alternative<std::vector<double>>(storage_))
+        return false;
+    // Values that stand for a large share of the records are no better found by an index than by a scan.
+    return min_ > max_ || recordsPerValue() <= std::max(kFewRecords, double(size()) / kSelectiveShare);
 }
 
 double NumberColumn::recordsPerValue() const {
-    return min_ > max_ ? 0 : double(wholeCount_) / (double(std::int64_t(max_) - min_) + 1);
+    if (min_ > max_)
+        return 0;
+    const double range = double(std::int64_t(max_) - min_) + 1;
+    return double(wholeCount_) / std::min(range, double(wholeCount_));
 }
 
-void NumberColumn::prepareGroups() const {
-    const std::size_t range = min_ > max_ ? 0 : std::size_t(std::int64_t(max_) - min_) + 1;
-    groupStart_.assign(range + 1, 0);
+void NumberColumn::prepareIndex() const {
+    if (indexed_)
+        return;
+    indexed_ = true;
+    if (min_ > max_)
+        return;
     std::visit(
         [&](const auto& s) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
                 using T = typename decltype(s.values)::value_type;
-                for (const T v : s.values)
-                    if (v != kNullOf<T>)
-                        ++groupStart_[std::size_t(v - min_) + 1];
-                for (std::size_t k = 1; k <= range; ++k)
-                    groupStart_[k] += groupStart_[k - 1];
-                grouped_.resize(groupStart_[range]);
-                std::vector<std::uint32_t> next(groupStart_.begin(), groupStart_.end() - 1);
-                for (std::uint32_t r = 0; r < s.values.size(); ++r)
+                const auto key = [&](std::uint32_t r) {
+                    return std::uint32_t(std::int64_t(s.values[r]) - min_);
+                };
+                const std::uint32_t n = std::uint32_t(s.values.size());
+                if (groupsByValue()) {
+                    const std::size_t range = std::size_t(std::int64_t(max_) - min_) + 1;
+                    groupStart_.assign(range + 1, 0);
+                    for (std::uint32_t r = 0; r < n; ++r)
+                        if (s.values[r] != kNullOf<T>)
+                            ++groupStart_[key(r) + 1];
+                    for (std::size_t k = 1; k <= range; ++k)
+                        groupStart_[k] += groupStart_[k - 1];
+                    order_.resize(groupStart_[range]);
+                    std::vector<std::uint32_t> next(groupStart_.begin(), groupStart_.end() - 1);
+                    for (std::uint32_t r = 0; r < n; ++r)
+                        if (s.values[r] != kNullOf<T>)
+                            order_[next[key(r)]++] = r;
+                    return;
+                }
+                // Least significant digit first: each pass is stable, so equal values keep record order.
+                for (std::uint32_t r = 0; r < n; ++r)
                     if (s.values[r] != kNullOf<T>)
-                        grouped_[next[std::size_t(s.values[r] - min_)]++] = r;
+                        order_.push_back(r);
+                std::vector<std::uint32_t> spare(order_.size());
+                constexpr int kDigitBits = 11;
+                const std::uint32_t top = std::uint32_t(std::int64_t(max_) - min_);
+                for (int shift = 0; shift < 32 && (top >> shift) != 0; shift += kDigitBits) {
+                    std::vector<std::uint32_t> start((1u << kDigitBits) + 1, 0);
+                    for (const std::uint32_t r : order_)
+                        ++start[((key(r) >> shift) & ((1u << kDigitBits) - 1)) + 1];
+                    for (std::size_t k = 1; k < start.size(); ++k)
+                        start[k] += start[k - 1];
+                    for (const std::uint32_t r : order_)
+                        spare[start[(key(r) >> shift) & ((1u << kDigitBits) - 1)]++] = r;
+                    order_.swap(spare);
+                }
             }
         },
         storage_);
@@ -174,10 +213,16 @@ std::span<const std::uint32_t> NumberColumn::records(double value) const {
     const auto wanted = wholeOf<std::int32_t>(value);
     if (!wanted || min_ > max_ || *wanted < min_ || *wanted > max_)
         return {};
-    if (groupStart_.empty())
-        prepareGroups();
-    const std::size_t k = std::size_t(*wanted - min_);
-    return {grouped_.data() + groupStart_[k], grouped_.data() + groupStart_[k + 1]};
+    prepareIndex();
+    if (groupsByValue()) {
+        const std::size_t k = std::size_t(*wanted - min_);
+        return {order_.data() + groupStart_[k], order_.data() + groupStart_[k + 1]};
+    }
+    const auto below = [&](std::uint32_t r, double v) { return *this->value(r) < v; };
+    const auto above = [&](double v, std::uint32_t r) { return v < *this->value(r); };
+    const auto first = std::lower_bound(order_.begin(), order_.end(), double(*wanted), below);
+    const auto last = std::upper_bound(first, order_.end(), double(*wanted), above);
+    return {order_.data() + (first - order_.begin()), order_.data() + (last - order_.begin())};
 }
 
 } // namespace db

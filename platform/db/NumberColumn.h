@@ -12,9 +12,9 @@ namespace db {
 // without reading the records. Whole numbers are kept in as few bytes as the field's digits need
 // (1, 2 or 4 a record), other columns in 8. NULL and deleted records equal nothing.
 //
-// A column of whole numbers in a range not much wider than the table, whose values each hold a
-// small share of the records, also groups its records by value (a counting sort), so that an
-// equality finds its records without a scan.
+// A column of whole numbers whose values each hold a small share of the records is also indexed,
+// so that an equality finds its records without a scan: grouped by value (a counting sort) when
+// the range of values is not much wider than the table, else sorted by value (a radix sort).
 class NumberColumn {
 public:
     // digits: the field's width, which bounds its whole values.
@@ -27,13 +27,13 @@ public:
     // The first record in [from, end) whose value equals value; end when there is none.
     std::uint32_t find(std::uint32_t from, std::uint32_t end, double value) const;
 
-    bool groups() const; // whether records() answers
-    // How many records a value has on average, for the planner (needs groups()).
+    bool indexes() const; // whether records() answers
+    // How many records a value has on average, for the planner.
     double recordsPerValue() const;
-    // The records whose value equals value, in record order (needs groups()).
+    // The records whose value equals value, in record order (needs indexes()).
     std::span<const std::uint32_t> records(double value) const;
-    // Groups the records now rather than at the first lookup (needs groups()).
-    void prepareGroups() const;
+    // Builds the index now rather than at the first lookup (needs indexes()).
+    void prepareIndex() const;
 
 private:
     template <class T> struct Whole { std::vector<T> values; };
@@ -41,12 +41,15 @@ private:
         std::variant<Whole<std::int8_t>, Whole<std::int16_t>, Whole<std::int32_t>, std::vector<double>>;
 
     void widen();
+    std::size_t size() const;
+    bool groupsByValue() const; // a narrow range: grouped, not sorted
 
     Storage storage_;
-    std::int32_t min_ = 0, max_ = -1;               // of the whole values set so far
-    std::uint32_t wholeCount_ = 0;                  // records holding a whole value
-    mutable std::vector<std::uint32_t> groupStart_; // by value - min_, one past the end last
-    mutable std::vector<std::uint32_t> grouped_;    // record numbers, grouped by value
+    std::int32_t min_ = 0, max_ = -1; // of the whole values set so far
+    std::uint32_t wholeCount_ = 0;    // records holding a whole value
+    mutable bool indexed_ = false;
+    mutable std::vector<std::uint32_t> groupStart_; // when grouped: by value - min_, one past the end last
+    mutable std::vector<std::uint32_t> order_;      // record numbers grouped or sorted by value
 };
 
 } // namespace db

@@ -171,7 +171,7 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
     if (!number)
         return false;
     const NumberColumn& values = version_->numbers(columnIndex);
-    if (values.groups() && !candidates_) {
+    if (values.indexes() && !candidates_) {
         candidates_ = values.records(*number); // exactly the records that hold it
         return true;
     }

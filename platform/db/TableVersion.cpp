@@ -237,8 +237,8 @@ void TableVersion::prepareNumbers() const {
         return;
     buildNumbers(columns);
     for (const int column : columns)
-        if (const NumberColumn& values = numbers_.at(column); values.groups())
-            values.prepareGroups();
+        if (const NumberColumn& values = numbers_.at(column); values.indexes())
+            values.prepareIndex();
 }
 
 const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {

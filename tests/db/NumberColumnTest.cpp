@@ -35,7 +35,7 @@ TEST(NumberColumn, KeepsWholeValuesNullsAndWhatDoesNotFit) {
     EXPECT_EQ(column.value(2), std::nullopt);
     EXPECT_EQ(column.find(0, 6, 2.5), 5u);
     EXPECT_EQ(column.find(0, 6, 7), 6u);
-    EXPECT_FALSE(column.groups());
+    EXPECT_FALSE(column.indexes());
 }
 
 TEST(NumberColumn, GroupsRecordsByValueWhenTheRangeIsNarrow) {
@@ -46,7 +46,7 @@ TEST(NumberColumn, GroupsRecordsByValueWhenTheRangeIsNarrow) {
         column.setWhole(r, values[r]);
     for (std::uint32_t r = 8; r < kRecords; ++r) // record 7 stays NULL
         column.setWhole(r, int(1000 + r));
-    ASSERT_TRUE(column.groups());
+    ASSERT_TRUE(column.indexes());
     EXPECT_EQ(recordsOf(column, 7), (std::vector<std::uint32_t>{0, 2, 5}));
     EXPECT_EQ(recordsOf(column, 3), (std::vector<std::uint32_t>{1, 6}));
     EXPECT_EQ(recordsOf(column, -2), (std::vector<std::uint32_t>{4}));
@@ -62,17 +62,22 @@ TEST(NumberColumn, DoesNotGroupValuesThatHoldMuchOfTheTable) {
     db::NumberColumn column(100, 1);
     for (std::uint32_t r = 0; r < 100; ++r)
         column.setWhole(r, int(r % 2));
-    EXPECT_FALSE(column.groups());
+    EXPECT_FALSE(column.indexes());
     EXPECT_EQ(column.find(0, 100, 1), 1u);
 }
 
-TEST(NumberColumn, DoesNotGroupAWideRange) {
-    db::NumberColumn column(3, 9);
+TEST(NumberColumn, SortsAWideRange) {
+    db::NumberColumn column(5, 9);
     column.setWhole(0, 1);
     column.setWhole(1, 900000000);
     column.setWhole(2, 1);
-    EXPECT_FALSE(column.groups());
-    EXPECT_EQ(column.find(0, 3, 900000000), 1u);
+    column.setWhole(3, -70000); // record 4 stays NULL
+    ASSERT_TRUE(column.indexes());
+    EXPECT_EQ(recordsOf(column, 900000000), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(recordsOf(column, 1), (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(recordsOf(column, -70000), (std::vector<std::uint32_t>{3}));
+    EXPECT_TRUE(recordsOf(column, 2).empty());
+    EXPECT_EQ(column.find(0, 5, 900000000), 1u);
 }
 
 } // namespace
