@@ -99,7 +99,7 @@ TEST_F(GeneratedDirectory, StreetsStartWithTheEmptyStreetAndCarryAColumnTheProgr
     EXPECT_EQ(fieldNames(*ulica), (QStringList{"N_UL", "NAME", "TIP"}));
     ASSERT_EQ(ulica->recordCount(), 121u);
     EXPECT_EQ(ulica->number(0, 0), 0.0);
-    EXPECT_EQ(ulica->text(0, 1), QStringLiteral("-"));
+    EXPECT_EQ(ulica->text(0, 1), QString());
     QSet<QString> names;
     for (std::uint32_t r = 1; r < ulica->recordCount(); ++r) {
         EXPECT_EQ(ulica->number(r, 0), double(r));

@@ -96,7 +96,8 @@ void writeStreets(const QString& folder, const std::vector<Street>& streets) {
     DbfWriter w({{QStringLiteral("N_UL"), 'N', 5},
                  {QStringLiteral("NAME"), 'C', 40},
                  {QStringLiteral("TIP"), 'C', 10}});
-    w.addRecord({0, QStringLiteral("-"), blank()});
+    // The street of key 0 has no name: a search reads it as "no street chosen".
+    w.addRecord({0, QString(), blank()});
     for (std::size_t i = 0; i < streets.size(); ++i)
         w.addRecord({int(i) + 1, streets[i].name, streets[i].kind});
     w.write(folder + QStringLiteral("/ulica.DBF"));
