@@ -58,55 +58,53 @@ char* RowStore::reserve(std::size_t bytes) {
 }
 
 void RowStore::append(sqlite3_stmt* stmt, int columns) {
+    // Each value is read from the engine once, sized, then copied.
     std::size_t bytes = 0;
-    types_.resize(std::size_t(columns));
+    cells_.resize(std::size_t(columns));
     for (int c = 0; c < columns; ++c) {
-        types_[c] = sqlite3_column_type(stmt, c); // read before any conversion below
-        switch (types_[c]) {
+        Pending& cell = cells_[std::size_t(c)];
+        cell.type = sqlite3_column_type(stmt, c); // before any conversion below
+        switch (cell.type) {
         case SQLITE_INTEGER:
+            cell.integer = sqlite3_column_int64(stmt, c);
+            bytes += 1 + 8;
+            break;
         case SQLITE_FLOAT:
+            cell.real = sqlite3_column_double(stmt, c);
             bytes += 1 + 8;
             break;
         case SQLITE_NULL:
             bytes += 1;
             break;
-        default: {
-            sqlite3_column_text(stmt, c); // blobs read as text too
-            const auto n = std::size_t(sqlite3_column_bytes(stmt, c));
-            bytes += 1 + varintSize(n) + n;
-        }
+        default: // text, and blobs read as text
+            cell.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            cell.length = std::size_t(sqlite3_column_bytes(stmt, c));
+            bytes += 1 + varintSize(cell.length) + cell.length;
         }
     }
     char* p = reserve(bytes);
     rows_.push_back(p);
-    for (int c = 0; c < columns; ++c) {
-        switch (types_[c]) {
-        case SQLITE_INTEGER: {
+    for (const Pending& cell : cells_) {
+        switch (cell.type) {
+        case SQLITE_INTEGER:
             *p++ = char(Type::Integer);
-            const std::int64_t v = sqlite3_column_int64(stmt, c);
-            std::memcpy(p, &v, 8);
+            std::memcpy(p, &cell.integer, 8);
             p += 8;
             break;
-        }
-        case SQLITE_FLOAT: {
+        case SQLITE_FLOAT:
             *p++ = char(Type::Float);
-            const double v = sqlite3_column_double(stmt, c);
-            std::memcpy(p, &v, 8);
+            std::memcpy(p, &cell.real, 8);
             p += 8;
             break;
-        }
         case SQLITE_NULL:
             *p++ = char(Type::Null);
             break;
-        default: {
+        default:
             *p++ = char(Type::Text);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            const auto n = std::size_t(sqlite3_column_bytes(stmt, c));
-            p = putVarint(p, n);
-            if (n)
-                std::memcpy(p, text, n);
-            p += n;
-        }
+            p = putVarint(p, cell.length);
+            if (cell.length)
+                std::memcpy(p, cell.text, cell.length);
+            p += cell.length;
         }
     }
 }

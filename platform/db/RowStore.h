@@ -33,7 +33,14 @@ private:
     std::size_t used_ = 0;     // in the last block
     std::size_t capacity_ = 0; // of the last block
     std::vector<const char*> rows_;
-    std::vector<int> types_; // of the row being appended
+    struct Pending { // a value of the row being appended, as the engine gave it
+        int type = 0;
+        std::int64_t integer = 0;
+        double real = 0;
+        const char* text = nullptr;
+        std::size_t length = 0;
+    };
+    std::vector<Pending> cells_;
 };
 
 } // namespace db
