@@ -110,7 +110,7 @@ QString numberWithDigits(Random& random, int digits) {
     return s;
 }
 
-void writeSubscribers(const QString& folder, const DirectorySpec& spec, PhoneNumbers& numbers,
+void writeSubscribers(const QString& folder, const DirectorySpec& directory, PhoneNumbers& numbers,
                       const std::vector<Houses>& streets) {
     DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
                  {QStringLiteral("FM"), 'C', 20},
@@ -123,12 +123,12 @@ void writeSubscribers(const QString& folder, const DirectorySpec& spec, PhoneNum
                  {QStringLiteral("VECH"), 'N', 1},
                  {QStringLiteral("N_UL"), 'N', 5},
                  {QStringLiteral("D_UST"), 'D', 8}});
-    w.reserve(std::size_t(spec.subscribers));
-    Random random = streamOf(spec.seed, SubscriberStream);
+    w.reserve(std::size_t(directory.subscribers));
+    Random random = streamOf(directory.seed, SubscriberStream);
     const StreetPicker picker(streets);
     const QDate firstInstalled(1965, 1, 1);
     const int installationDays = int(firstInstalled.daysTo(QDate(2023, 12, 31)));
-    for (int i = 0; i < spec.subscribers; ++i) {
+    for (int i = 0; i < directory.subscribers; ++i) {
         const Person person = makePerson(random);
         const int street = picker.pick(random);
         const Houses::House house =
@@ -152,36 +152,36 @@ void writeSubscribers(const QString& folder, const DirectorySpec& spec, PhoneNum
     w.write(folder + QStringLiteral("/tel.DBF"));
 }
 
-void writeDistrictCodes(const QString& folder, const DirectorySpec& spec) {
+void writeDistrictCodes(const QString& folder, const DirectorySpec& directory) {
     DbfWriter w({{QStringLiteral("NAME_OB"), 'C', 20},
                  {QStringLiteral("NAME_RAJ"), 'C', 15},
                  {QStringLiteral("KOD_O"), 'C', 11},
                  {QStringLiteral("KOD_R"), 'C', 6},
                  {QStringLiteral("TEL_SPR"), 'C', 7}});
-    Random random = streamOf(spec.seed, RegionStream);
-    for (const DistrictCode& d : makeDistrictCodes(spec.regions, random))
+    Random random = streamOf(directory.seed, RegionStream);
+    for (const DistrictCode& d : makeDistrictCodes(directory.regions, random))
         w.addRecord({d.region, d.district, d.regionCode, d.districtCode, d.enquiries});
     w.write(folder + QStringLiteral("/kod_vrm.DBF"));
 }
 
-int enterpriseCount(const DirectorySpec& spec) {
-    return std::max(20, spec.subscribers / 100);
+int enterpriseCount(const DirectorySpec& directory) {
+    return std::max(20, directory.subscribers / 100);
 }
 
-void writeEnterprises(const QString& folder, const DirectorySpec& spec, PhoneNumbers& numbers, int rows) {
+void writeEnterprises(const QString& folder, const DirectorySpec& directory, PhoneNumbers& numbers, int rows) {
     DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
                  {QStringLiteral("NAIM"), 'C', 40},
                  {QStringLiteral("OTDEL"), 'C', 30},
                  {QStringLiteral("N_UL"), 'N', 5},
                  {QStringLiteral("DOM"), 'C', 10}});
     const EnterpriseWords& words = enterpriseWords();
-    Random random = streamOf(spec.seed, EnterpriseStream);
+    Random random = streamOf(directory.seed, EnterpriseStream);
     for (int written = 0; written < rows;) {
         const QString name =
             random.chance(400)
                 ? random.pick(words.numbered) + u' ' + QString::number(random.between(1, 40))
                 : random.pick(words.quoted) + QStringLiteral(" \"") + random.pick(words.quoteNames) + u'"';
-        const int street = 1 + random.below(std::max(1, spec.streets));
+        const int street = 1 + random.below(std::max(1, directory.streets));
         const QString house = QString::number(random.between(1, 120));
         for (int d = random.between(1, 4); d > 0 && written < rows; --d, ++written)
             w.addRecord({numbers.next(), name, random.pick(words.departments), street, house});
@@ -191,27 +191,27 @@ void writeEnterprises(const QString& folder, const DirectorySpec& spec, PhoneNum
 
 } // namespace
 
-void generateDirectory(const QString& folder, const DirectorySpec& spec) {
-    if (spec.subscribers < 0 || spec.streets < 1 || spec.regions < 1 || spec.streets > 99999)
+void generateDirectory(const QString& folder, const DirectorySpec& directory) {
+    if (directory.subscribers < 0 || directory.streets < 1 || directory.regions < 1 || directory.streets > 99999)
         throw db::DbError(QStringLiteral("A directory needs 0 or more subscribers, 1 to 99999 streets and "
                                          "at least one region"));
     if (!QDir().mkpath(folder))
         throw db::DbError(QStringLiteral("Cannot create the folder %1").arg(folder));
 
-    Random streetRandom = streamOf(spec.seed, StreetStream);
-    const std::vector<Street> streets = makeStreets(spec.streets, streetRandom);
+    Random streetRandom = streamOf(directory.seed, StreetStream);
+    const std::vector<Street> streets = makeStreets(directory.streets, streetRandom);
     std::vector<Houses> houses;
     for (int key = 1; key <= int(streets.size()); ++key)
-        houses.emplace_back(spec.seed, key);
+        houses.emplace_back(directory.seed, key);
 
-    const int enterprises = enterpriseCount(spec);
-    Random numberRandom = streamOf(spec.seed, NumberStream);
-    PhoneNumbers numbers(spec.subscribers + enterprises, numberRandom);
+    const int enterprises = enterpriseCount(directory);
+    Random numberRandom = streamOf(directory.seed, NumberStream);
+    PhoneNumbers numbers(directory.subscribers + enterprises, numberRandom);
 
     writeStreets(folder, streets);
-    writeSubscribers(folder, spec, numbers, houses);
-    writeDistrictCodes(folder, spec);
-    writeEnterprises(folder, spec, numbers, enterprises);
+    writeSubscribers(folder, directory, numbers, houses);
+    writeDistrictCodes(folder, directory);
+    writeEnterprises(folder, directory, numbers, enterprises);
 }
 
 } // namespace dbfgen

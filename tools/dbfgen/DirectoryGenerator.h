@@ -14,7 +14,7 @@ struct DirectorySpec {
 
 // Writes the four tables of a directory of the fictional city Тарвинск into `folder` (made when
 // missing): tel.DBF, ulica.DBF, kod_vrm.DBF and pred_tel.DBF, in Windows-1251 with the language
-// driver 0xC9. The same spec always gives the same bytes. Throws db::DbError on failure.
-void generateDirectory(const QString& folder, const DirectorySpec& spec);
+// driver 0xC9. The same directory always gives the same bytes. Throws db::DbError on failure.
+void generateDirectory(const QString& folder, const DirectorySpec& directory);
 
 } // namespace dbfgen

@@ -56,20 +56,20 @@ int main(int argc, char** argv) {
             "usage: kvarsel-gen --out DIR [--subscribers N] [--streets N] [--regions N] [--seed S]\n");
         return 2;
     }
-    dbfgen::DirectorySpec spec;
-    qulonglong seed = spec.seed;
-    if (!readCount(parser, QStringLiteral("subscribers"), spec.subscribers) ||
-        !readCount(parser, QStringLiteral("streets"), spec.streets) ||
-        !readCount(parser, QStringLiteral("regions"), spec.regions) ||
+    dbfgen::DirectorySpec directory;
+    qulonglong seed = directory.seed;
+    if (!readCount(parser, QStringLiteral("subscribers"), directory.subscribers) ||
+        !readCount(parser, QStringLiteral("streets"), directory.streets) ||
+        !readCount(parser, QStringLiteral("regions"), directory.regions) ||
         !readNumber(parser, QStringLiteral("seed"), 0xFFFFFFFFull, seed))
         return 2;
-    spec.seed = quint32(seed);
+    directory.seed = quint32(seed);
     try {
         QElapsedTimer timer;
         timer.start();
-        dbfgen::generateDirectory(parser.value(QStringLiteral("out")), spec);
+        dbfgen::generateDirectory(parser.value(QStringLiteral("out")), directory);
         std::fprintf(stderr, "kvarsel-gen: %d subscribers, %d streets, %d regions written to %s in %.2f s\n",
-                     spec.subscribers, spec.streets, spec.regions,
+                     directory.subscribers, directory.streets, directory.regions,
                      qPrintable(parser.value(QStringLiteral("out"))), double(timer.elapsed()) / 1000.0);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "kvarsel-gen: %s\n", e.what());
