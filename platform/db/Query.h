@@ -80,6 +80,9 @@ public:
     // qlonglong, double, QString, or an invalid QVariant for NULL.
     QVariant columnValue(qint64 row, int column) const;
 
+    // Open fetches the first batch, then emits activeChanged(true) and currentRowChanged(0, or -1
+    // when empty); rowsFetched reports only the rows fetched after that. Close emits
+    // currentRowChanged(-1), then activeChanged(false).
 signals:
     void activeChanged(bool active);             // after Open and after Close
     void currentRowChanged(qint64 row);          // after the current row moved (also -1 on close)
