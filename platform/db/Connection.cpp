@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace db {
@@ -95,6 +96,14 @@ void Connection::execute(const QString& sql) {
 std::shared_ptr<TableSlot> Connection::slotFor(const QString& tableName) {
     const auto it = tables_.find(tableName.toLower());
     return it == tables_.end() ? nullptr : it->second.slot;
+}
+
+void Connection::reading(const std::shared_ptr<const TableVersion>& version) {
+    if (!stepping_)
+        return;
+    auto& read = stepping_->read_;
+    if (std::find(read.begin(), read.end(), version) == read.end())
+        read.push_back(version);
 }
 
 std::shared_ptr<const TableVersion> Connection::tableVersion(const QString& table) const {

@@ -1,5 +1,6 @@
 #include "DbfModule.h"
 
+#include "DbError.h"
 #include "RecordValue.h"
 #include "TableScan.h"
 #include "TextCollation.h"
@@ -26,6 +27,7 @@ constexpr double kOrderShare = 1.0 / 50; // sorting record numbers, a record and
 // One table of the engine: the slot of the file it reads.
 struct Vtab : sqlite3_vtab {
     std::shared_ptr<TableSlot> slot;
+    TableProvider* provider = nullptr;
 };
 
 void setError(sqlite3_vtab* vtab, const QString& message) {
@@ -58,6 +60,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         }
         auto vtab = std::make_unique<Vtab>();
         vtab->slot = std::move(slot);
+        vtab->provider = static_cast<TableProvider*>(aux);
         *out = vtab.release();
         return SQLITE_OK;
     } catch (const std::exception& e) {
@@ -160,8 +163,11 @@ int xClose(sqlite3_vtab_cursor* cursor) {
 
 int xFilter(sqlite3_vtab_cursor* cursor, int, const char* idxStr, int, sqlite3_value** argv) {
     try {
-        static_cast<Cursor*>(cursor)->scan.start(static_cast<Vtab*>(cursor->pVtab)->slot->version, idxStr,
-                                                 argv);
+        const auto& vtab = *static_cast<Vtab*>(cursor->pVtab);
+        vtab.provider->reading(vtab.slot->version);
+        auto& scan = static_cast<Cursor*>(cursor)->scan;
+        scan.start(vtab.slot->version, idxStr, argv);
+        checkIntact(scan.version());
         return SQLITE_OK;
     } catch (const std::exception& e) {
         setError(cursor->pVtab, describe(e));
@@ -170,8 +176,15 @@ int xFilter(sqlite3_vtab_cursor* cursor, int, const char* idxStr, int, sqlite3_v
 }
 
 int xNext(sqlite3_vtab_cursor* cursor) {
-    static_cast<Cursor*>(cursor)->scan.next();
-    return SQLITE_OK;
+    auto& scan = static_cast<Cursor*>(cursor)->scan;
+    try {
+        scan.next();
+        checkIntact(scan.version());
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        setError(cursor->pVtab, describe(e));
+        return SQLITE_ERROR;
+    }
 }
 
 int xEof(sqlite3_vtab_cursor* cursor) {
@@ -205,7 +218,9 @@ void resultValue(sqlite3_context* ctx, const CellValue& value) {
 int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
     auto& cur = *static_cast<Cursor*>(cursor);
     try {
-        resultValue(ctx, readRecordValue(cur.scan.version(), cur.scan.record(), i, cur.buffer));
+        const CellValue value = readRecordValue(cur.scan.version(), cur.scan.record(), i, cur.buffer);
+        checkIntact(cur.scan.version());
+        resultValue(ctx, value);
         return SQLITE_OK;
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -246,6 +261,11 @@ const sqlite3_module kModule = {
 };
 
 } // namespace
+
+void checkIntact(const TableVersion& version) {
+    if (version.table().cutShort()) [[unlikely]]
+        throw DbError(QStringLiteral("Table %1 was cut short while being read").arg(version.table().path()));
+}
 
 int registerDbfModule(sqlite3* db, TableProvider* provider) {
     return sqlite3_create_module_v2(db, kDbfModule, &kModule, provider, nullptr);

@@ -20,7 +20,13 @@ class TableProvider {
 public:
     virtual ~TableProvider() = default;
     virtual std::shared_ptr<TableSlot> slotFor(const QString& tableName) = 0;
+    // A scan starts reading this version, for the statement being stepped.
+    virtual void reading(const std::shared_ptr<const TableVersion>& version) = 0;
 };
+
+// Throws DbError when a read of the version's file ran past the end of a file cut short under
+// it: what was read is not the file (see MappedFaults).
+void checkIntact(const TableVersion& version);
 
 // The virtual-table module over the directory's dBASE files. A table is created with
 //   CREATE VIRTUAL TABLE temp."name" USING kvdbf

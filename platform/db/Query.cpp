@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace db {
 namespace {
@@ -153,6 +154,7 @@ struct TQuery::Impl {
     std::unique_ptr<Statement> statement; // while rows remain to be fetched
     std::unique_ptr<ResultRows> rows;     // while open
     qint64 firstKept = 0;                 // rows before it were let go (one-directional reading)
+    bool readFailed = false;              // readFailed was emitted for this result
     int columnCount = 0;
     QStringList columnNames;
     qint64 current = -1;
@@ -308,6 +310,35 @@ std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, std::unique_pt
     return rows;
 }
 
+struct PreparedResult {
+    std::unique_ptr<Statement> statement;
+    std::unique_ptr<ResultRows> rows;
+    int visible = 0; // result columns the dataset shows
+};
+
+PreparedResult prepareResult(Connection& connection, const QString& text, bool uniDirectional) {
+    PreparedResult result;
+    // The statement as written is prepared first: its errors and its columns are the ones reported.
+    result.statement = connection.prepare(text);
+    result.visible = result.statement->columnCount();
+    if (!uniDirectional)
+        result.rows = recordRowsFor(connection, result.statement, text, result.visible);
+    if (!result.rows) {
+        if (result.statement->finished()) // let go while the other was prepared: a table changed meanwhile
+            result.statement = connection.prepare(text);
+        result.visible = result.statement->columnCount();
+        result.rows = std::make_unique<RowStore>(result.visible);
+    }
+    return result;
+}
+
+// A table changed in place while the statement read it: the rows read may mix both files.
+class ChangedWhileRead : public DbError {
+public:
+    explicit ChangedWhileRead(const QString& file)
+        : DbError(QStringLiteral("Table %1 changed while being read; run the search again").arg(file)) {}
+};
+
 } // namespace
 
 void TQuery::Open() {
@@ -317,27 +348,28 @@ void TQuery::Open() {
         throw DbError(QStringLiteral("%1: the dataset has no database").arg(objectName()));
     d->database->Open();
     Connection& connection = d->database->connection();
-    // The statement as written is prepared first: its errors and its columns are the ones reported.
-    auto statement = connection.prepare(statementText());
-    int visible = statement->columnCount();
-    std::unique_ptr<ResultRows> rows;
-    if (!d->uniDirectional)
-        rows = recordRowsFor(connection, statement, statementText(), visible);
-    if (!rows) {
-        if (statement->finished()) // let go while the other was prepared: a table changed meanwhile
-            statement = connection.prepare(statementText());
-        visible = statement->columnCount();
-        rows = std::make_unique<RowStore>(visible);
-    }
-    bindParameters(*statement, d->positional, d->named, objectName());
-    const ResultColumns columns(*statement, visible);
-    d->columnCount = int(columns.names.size());
-    d->columnNames = columns.names;
-    d->rows = std::move(rows);
-    d->firstKept = 0;
-    d->statement = std::move(statement);
+    const auto start = [&] {
+        PreparedResult prepared = prepareResult(connection, statementText(), d->uniDirectional);
+        bindParameters(*prepared.statement, d->positional, d->named, objectName());
+        const ResultColumns columns(*prepared.statement, prepared.visible);
+        d->columnCount = int(columns.names.size());
+        d->columnNames = columns.names;
+        d->rows = std::move(prepared.rows);
+        d->firstKept = 0;
+        d->readFailed = false;
+        d->statement = std::move(prepared.statement);
+        return columns;
+    };
+    ResultColumns columns = start();
     try {
-        fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
+        try {
+            fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
+        } catch (const ChangedWhileRead&) {
+            // Nothing was shown yet: once more, on the file as it is now.
+            d->statement.reset();
+            columns = start();
+            fetchMore(kBatchRows);
+        }
         if (d->persistent.empty()) {
             // One field a column, typed by its declared type or, for an expression, by its first value.
             for (int c = 0; c < d->columnCount; ++c) {
@@ -363,7 +395,13 @@ void TQuery::Open() {
         throw;
     }
     if (d->statement)
-        d->statement->setDrain([this] { fetchAll(); });
+        d->statement->setDrain([this] {
+            try {
+                fetchAll();
+            } catch (const DbError& e) {
+                reportReadFailure(e.message()); // the statement asking for the drain goes on
+            }
+        });
 
     d->active = true;
     d->current = d->fetched() > 0 ? 0 : -1;
@@ -491,19 +529,30 @@ void TQuery::fetchMore(qint64 rows) {
         return;
     if (d->uniDirectional && d->active) {
         d->firstKept = d->fetched();
-        d->rows->clear();
+        d->rows->truncate(0);
     }
     const qint64 first = d->fetched();
+    std::optional<DbError> failure;
     try {
         for (qint64 k = 0; k < rows && d->statement->step(); ++k)
             d->rows->append(d->statement->handle());
-    } catch (const DbError&) {
-        if (d->active && d->fetched() > first)
-            emit rowsFetched(first, d->fetched() - 1);
-        throw;
+    } catch (const DbError& e) {
+        failure = e;
+    }
+    // The rows of this batch are kept only if every table read is still the file it was when
+    // opened: a table rewritten in place under the reading may have given rows of both.
+    if (const QString changed = d->statement->changedTable(); !changed.isEmpty()) {
+        d->statement->finish();
+        d->rows->truncate(first - d->firstKept);
+        failure = ChangedWhileRead(changed);
     }
     if (d->active && d->fetched() > first)
         emit rowsFetched(first, d->fetched() - 1);
+    if (failure) {
+        if (const auto* changed = dynamic_cast<const ChangedWhileRead*>(&*failure))
+            throw *changed;
+        throw *failure;
+    }
 }
 
 void TQuery::fetchAll() {
@@ -530,7 +579,12 @@ TField* TQuery::FieldByName(const QString& name) const {
 QVariant TQuery::value(qint64 row, int fieldIndex) const {
     if (!d->isKept(row) || fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
         return QVariant();
-    return fieldValue(d->fields[fieldIndex]->type(), d->cell(row, d->fieldColumn[fieldIndex]));
+    try {
+        return fieldValue(d->fields[fieldIndex]->type(), d->cell(row, d->fieldColumn[fieldIndex]));
+    } catch (const DbError& e) {
+        const_cast<TQuery*>(this)->reportReadFailure(e.message());
+        return QVariant();
+    }
 }
 
 QString TQuery::displayText(qint64 row, int fieldIndex) const {
@@ -546,7 +600,13 @@ QStringList TQuery::columnNames() const {
 QVariant TQuery::columnValue(qint64 row, int column) const {
     if (!d->isKept(row) || column < 0 || column >= d->columnCount)
         return QVariant();
-    const CellValue cell = d->cell(row, column);
+    CellValue cell;
+    try {
+        cell = d->cell(row, column);
+    } catch (const DbError& e) {
+        const_cast<TQuery*>(this)->reportReadFailure(e.message());
+        return QVariant();
+    }
     switch (cell.type) {
     case CellValue::Type::Null:
         return QVariant();
@@ -558,6 +618,13 @@ QVariant TQuery::columnValue(qint64 row, int column) const {
         break;
     }
     return QString::fromUtf8(cell.text);
+}
+
+void TQuery::reportReadFailure(const QString& message) {
+    if (d->readFailed)
+        return;
+    d->readFailed = true;
+    emit readFailed(message);
 }
 
 void TQuery::addPersistentField(TField* field) {

@@ -95,10 +95,14 @@ signals:
     void activeChanged(bool active);             // after Open and after Close
     void currentRowChanged(qint64 row);          // after the current row moved (also -1 on close)
     void rowsFetched(qint64 first, qint64 last); // rows [first, last] were appended
+    // A fetched row could not be read again (its table file changed in place since): its values
+    // read as NULL. Once a result, at the first such read; fetching on throws instead.
+    void readFailed(const QString& message);
 
 private:
     friend class TField;
     void addPersistentField(TField* field);
+    void reportReadFailure(const QString& message);
 
     struct Impl;
     std::unique_ptr<Impl> d;

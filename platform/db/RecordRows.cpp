@@ -1,8 +1,11 @@
 #include "RecordRows.h"
 
+#include "DbError.h"
+#include "DbfModule.h"
 #include "RecordValue.h"
 #include "TableVersion.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace db {
@@ -107,14 +110,31 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
     std::uint64_t stored = 0;
     for (int b = 0; b < table.width; ++b)
         stored |= std::uint64_t(p[b]) << (8 * b);
+    // The rows were read from the files as they were; a file changed in place since would give
+    // other records' values now. Each value asks the cheap question, each new row the full one.
+    const auto changed = [](const Table& t) {
+        throw DbError(QStringLiteral("Table %1 changed since it was read; run the search again")
+                          .arg(t.version->table().path()));
+    };
+    if (table.version->table().writtenSinceOpen())
+        changed(table);
+    if (row != checkedRow_) {
+        for (const Table& t : tables_)
+            if (t.version->table().changedInPlace())
+                changed(t);
+        checkedRow_ = row;
+    }
     if (stored == 0) // no record of this table joined the row
         return CellValue::null();
-    return readRecordValue(*table.version, std::uint32_t(stored - 1), source.column, buffer_);
+    const CellValue value =
+        readRecordValue(*table.version, std::uint32_t(stored - 1), source.column, buffer_);
+    checkIntact(*table.version);
+    return value;
 }
 
-void RecordRows::clear() {
-    blocks_.clear();
-    rows_ = 0;
+void RecordRows::truncate(std::int64_t rows) {
+    rows_ = std::min(rows_, rows);
+    blocks_.resize(std::size_t((rows_ + kRowsPerBlock - 1) / kRowsPerBlock));
 }
 
 } // namespace db

@@ -29,7 +29,7 @@ public:
     void append(sqlite3_stmt* stmt) override;
     std::int64_t size() const override { return rows_; }
     CellValue cell(std::int64_t row, int column) const override;
-    void clear() override;
+    void truncate(std::int64_t rows) override;
 
 private:
     struct Table {
@@ -51,7 +51,8 @@ private:
     int rowBytes_ = 0;
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
     std::int64_t rows_ = 0;
-    mutable std::string buffer_; // the text of the last value read
+    mutable std::string buffer_;           // the text of the last value read
+    mutable std::int64_t checkedRow_ = -1; // the row whose files were last found unchanged
 };
 
 } // namespace db

@@ -18,8 +18,8 @@ public:
     // A value of a kept row (row < size(), column < the result's visible columns). Its text stays
     // valid until the next call. Throws DbError when the row can no longer be read.
     virtual CellValue cell(std::int64_t row, int column) const = 0;
-    // Lets go of every row kept so far.
-    virtual void clear() = 0;
+    // Lets go of the rows from `rows` on.
+    virtual void truncate(std::int64_t rows) = 0;
 };
 
 } // namespace db

@@ -39,7 +39,11 @@ const char* getVarint(const char* p, std::uint64_t& v) {
 
 } // namespace
 
-void RowStore::clear() {
+void RowStore::truncate(std::int64_t rows) {
+    if (rows > 0) {
+        rows_.resize(std::size_t(rows)); // their bytes stay until the store is emptied
+        return;
+    }
     blocks_.clear();
     rows_.clear();
     rows_.shrink_to_fit();

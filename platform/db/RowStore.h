@@ -19,7 +19,7 @@ public:
     void append(sqlite3_stmt* stmt) override;
     std::int64_t size() const override { return std::int64_t(rows_.size()); }
     CellValue cell(std::int64_t row, int column) const override;
-    void clear() override;
+    void truncate(std::int64_t rows) override;
 
 private:
     char* reserve(std::size_t bytes);

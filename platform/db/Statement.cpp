@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "TableVersion.h"
 
 #include <QByteArray>
 #include <sqlite3.h>
@@ -78,7 +79,9 @@ void Statement::bind(int number, const QVariant& value) {
 bool Statement::step() {
     if (!stmt_)
         return false;
+    connection_->stepping_ = this;
     const int rc = sqlite3_step(stmt_);
+    connection_->stepping_ = nullptr;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
@@ -88,6 +91,13 @@ bool Statement::step() {
     const QString message = connection_->errorMessage(rc);
     finish();
     throw DbError(message);
+}
+
+QString Statement::changedTable() const {
+    for (const auto& version : read_)
+        if (version->table().changedInPlace())
+            return version->table().path();
+    return QString();
 }
 
 int Statement::columnCount() const {

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 
 namespace db {
 
 class Connection;
+class TableVersion;
 
 // One prepared statement of a Connection. It lives while its result has rows left; the connection
 // may ask its owner to drain it (read every remaining row) before a table it reads is replaced.
@@ -31,16 +34,22 @@ public:
     QString columnName(int column) const;
     QString declaredType(int column) const; // empty for expressions
 
+    // The file of a table the statement has read that changed in place since it was opened (see
+    // FileMapping::changedInPlace); empty when none did. What was read may then mix both files.
+    QString changedTable() const;
+
     // Called by the connection when the statement must give up its cursor; after it the
-    // statement is finished.
+    // statement is finished. The owner's drain must not throw.
     void setDrain(std::function<void()> drain) { drain_ = std::move(drain); }
     void drain();
     void finish(); // gives up the cursor now
 
 private:
+    friend class Connection;
     Connection* connection_;
     sqlite3_stmt* stmt_;
     std::function<void()> drain_;
+    std::vector<std::shared_ptr<const TableVersion>> read_; // the tables its scans have read
 };
 
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "db/DataSource.h"
+#include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Query.h"
 
@@ -34,6 +35,7 @@ void DataSetModel::follow(db::TQuery* dataSet) {
         dataSetConnections_ = {
             connect(dataSet, &db::TQuery::activeChanged, this, &DataSetModel::reload),
             connect(dataSet, &db::TQuery::rowsFetched, this, &DataSetModel::appendFetchedRows),
+            connect(dataSet, &db::TQuery::readFailed, this, &DataSetModel::showReadFailure),
             connect(dataSet, &QObject::destroyed, this, [this] { follow(nullptr); }),
         };
     }
@@ -104,6 +106,12 @@ template <class Fetch> void DataSetModel::fetchGuarded(Fetch fetch) {
         fetchFailed_ = true;
         postErrorBox(&error);
     }
+}
+
+// Rows that can no longer be read show empty; the operator is told why once.
+void DataSetModel::showReadFailure(const QString& message) {
+    const db::DbError error(message);
+    postErrorBox(&error);
 }
 
 void DataSetModel::fetchUpTo(qint64 rows) {

@@ -55,6 +55,7 @@ private:
     void appendFetchedRows();
     void bindFields();
     template <class Fetch> void fetchGuarded(Fetch fetch);
+    void showReadFailure(const QString& message);
 
     Fetching fetching_;
     QPointer<db::TDataSource> source_;

@@ -138,6 +138,8 @@ std::shared_ptr<const DbfTable> DbfTable::open(const QString& path, std::optiona
     impl->identity = impl->mapping->identity();
     const std::string_view file = impl->mapping->bytes();
     impl->layout = readDbfLayout(file, impl->path, codePage);
+    if (impl->mapping->cutShort())
+        throw DbError(QStringLiteral("Table %1 was cut short while being opened").arg(impl->path));
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
@@ -158,6 +160,15 @@ const QString& DbfTable::path() const {
 }
 FileIdentity DbfTable::identity() const {
     return d->identity;
+}
+bool DbfTable::cutShort() const {
+    return d->mapping && d->mapping->cutShort();
+}
+bool DbfTable::changedInPlace() const {
+    return d->mapping && d->mapping->changedInPlace();
+}
+bool DbfTable::writtenSinceOpen() const {
+    return d->mapping && d->mapping->writtenSinceOpen();
 }
 CodePage DbfTable::codePage() const {
     return d->layout.codePage;

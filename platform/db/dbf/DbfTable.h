@@ -45,6 +45,13 @@ public:
 
     const QString& path() const;
     FileIdentity identity() const;
+    // The file was cut short under a read: bytes read since are zeros, not the file's. Whoever
+    // reads records checks this afterwards and discards what it read (see MappedFaults).
+    bool cutShort() const;
+    // The file opened changed in place since (see FileMapping::changedInPlace); never for bytes.
+    bool changedInPlace() const;
+    // The cheap part of it, for every value read (see FileMapping::writtenSinceOpen).
+    bool writtenSinceOpen() const;
     CodePage codePage() const;
     std::uint8_t versionByte() const;
     std::uint8_t languageDriver() const;

@@ -1,14 +1,18 @@
 #include "FileMapping.h"
 
 #include "DbError.h"
+#include "FileChanges.h"
+#include "MappedFaults.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -29,13 +33,14 @@ FileIdentity identityOf(const struct stat& st) {
         QStringLiteral("Table %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
 }
 
-// Closes the descriptor on every path out of open().
+// Closes the descriptor on every path out of open() but success.
 struct Descriptor {
     int fd;
     ~Descriptor() {
         if (fd >= 0)
             ::close(fd);
     }
+    int release() { return std::exchange(fd, -1); }
 };
 
 } // namespace
@@ -49,7 +54,7 @@ FileIdentity fileIdentity(const QString& path) {
 
 std::unique_ptr<FileMapping> FileMapping::open(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC)};
+    Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         fail(path, errno);
     struct stat st {};
@@ -66,12 +71,46 @@ std::unique_ptr<FileMapping> FileMapping::open(const QString& path) {
         if (data == MAP_FAILED)
             fail(path, errno);
     }
-    return std::unique_ptr<FileMapping>(new FileMapping(data, size, identityOf(st)));
+    // The descriptor stays open: it tells whether the file opened is changed in place later.
+    return std::unique_ptr<FileMapping>(new FileMapping(file.release(), data, size, identityOf(st)));
+}
+
+FileMapping::FileMapping(int fd, void* data, std::size_t size, FileIdentity identity)
+    : fd_(fd), data_(data), size_(size), identity_(identity),
+      watchSlot_(data ? MappedFaults::watch(data, size) : -1), changesWatch_(FileChanges::watch(fd)),
+      writesAtOpen_(FileChanges::writes(changesWatch_)) {
+    if (data)
+        std::memcpy(header_.data(), data, std::min(size, kHeaderBytes));
+    if (cutShort()) // already shorter than its size when mapped
+        header_.fill(0);
 }
 
 FileMapping::~FileMapping() {
+    MappedFaults::unwatch(watchSlot_);
     if (data_)
         ::munmap(data_, size_);
+    ::close(fd_);
+}
+
+bool FileMapping::cutShort() const {
+    return MappedFaults::cutShort(watchSlot_);
+}
+
+bool FileMapping::writtenSinceOpen() const {
+    return cutShort() || FileChanges::writes(changesWatch_) != writesAtOpen_;
+}
+
+bool FileMapping::changedInPlace() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || writtenSinceOpen())
+        return true;
+    const FileIdentity now = identityOf(st);
+    if (now.size != identity_.size || now.mtimeNs != identity_.mtimeNs)
+        return true;
+    // A rewrite within the clock's resolution keeps the time: the header tells the record count
+    // and the date of the last update.
+    const bool sameHeader = !data_ || std::memcmp(header_.data(), data_, std::min(size_, kHeaderBytes)) == 0;
+    return !sameHeader || cutShort();
 }
 
 } // namespace db

@@ -3,14 +3,17 @@
 #include "DbfTable.h"
 
 #include <QString>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace db {
 
-// A whole file mapped read-only. The descriptor is closed at once; the mapping keeps the version
-// of the file that was opened even when another one is renamed over it.
+// A whole file mapped read-only. The mapping keeps the version of the file that was opened even
+// when another one is renamed over it; a file changed in place (rewritten, cut short, grown) shows
+// through it, which changedInPlace() and cutShort() tell.
 class FileMapping {
 public:
     // Throws DbError for a missing file, a directory or a file that cannot be read.
@@ -22,12 +25,27 @@ public:
     std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
     const FileIdentity& identity() const { return identity_; }
 
+    // A read of the bytes ran past the end of the file, which was cut short after it was mapped:
+    // what was read since it happened is zeros, not the file (see MappedFaults).
+    bool cutShort() const;
+    // The file opened is no longer as it was: written to, of another size or modification time,
+    // other header bytes, or cut short under a read.
+    bool changedInPlace() const;
+    // The part of changedInPlace() that costs no system call while nothing happened: written to
+    // (where the kernel reports writes) or cut short under a read.
+    bool writtenSinceOpen() const;
+
 private:
-    FileMapping(void* data, std::size_t size, FileIdentity identity)
-        : data_(data), size_(size), identity_(identity) {}
+    static constexpr std::size_t kHeaderBytes = 32;
+    FileMapping(int fd, void* data, std::size_t size, FileIdentity identity);
+    int fd_;
     void* data_;
     std::size_t size_;
     FileIdentity identity_;
+    int watchSlot_;
+    int changesWatch_; // see FileChanges
+    std::uint64_t writesAtOpen_;
+    std::array<char, kHeaderBytes> header_{}; // the first bytes as opened
 };
 
 } // namespace db

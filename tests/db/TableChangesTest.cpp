@@ -1,0 +1,173 @@
+// A table file changed while a statement reads it: cut short, packed, rewritten at the same size,
+// appended to, or replaced by rename. Whatever the moment, the reader gets the old file's answer,
+// the new file's, or a clear error naming the file: never a signal, never rows of both.
+
+#include "DbError.h"
+#include "Query.h"
+#include "QueryRunner.h"
+#include "TestDirectory.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRecords = 20000; // a few milliseconds of reading
+constexpr int kTrials = 15;     // per change, for the race with a reading statement
+
+std::vector<SubscriberRow> subscribers(int count, const QString& surname, int from = 0) {
+    std::vector<SubscriberRow> rows;
+    for (int i = from; i < from + count; ++i)
+        rows.push_back({1000000 + i, surname, QStringLiteral("ИМЯ"), QString(), QString(),
+                        QStringLiteral("1"), i % 100, QString(), 0, 1});
+    return rows;
+}
+
+const QByteArray& oldBytes() {
+    static const QByteArray bytes = telBytes(subscribers(kRecords, QStringLiteral("ПЕРВЫЙ")));
+    return bytes;
+}
+
+// Writes over the file in place, as a dBASE tool or a copy over a share does.
+void writeInPlace(const QString& path, const QByteArray& bytes, bool truncate) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | (truncate ? O_TRUNC : 0));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), 0), bytes.size());
+    ::close(fd);
+}
+
+struct Change {
+    const char* name;
+    std::function<void(const QString& path)> apply;
+    // The answer of `select fm, count(*) from tel group by fm` on the changed file; empty when the
+    // changed file is itself an error.
+    std::set<QString> answer;
+};
+
+std::vector<Change> changes() {
+    const QByteArray packed = telBytes(subscribers(kRecords / 4, QStringLiteral("ВТОРОЙ")));
+    const QByteArray sameSize = telBytes(subscribers(kRecords, QStringLiteral("ВТОРОЙ")));
+    std::vector<SubscriberRow> longer = subscribers(kRecords, QStringLiteral("ПЕРВЫЙ"));
+    for (const SubscriberRow& r : subscribers(100, QStringLiteral("ВТОРОЙ"), kRecords))
+        longer.push_back(r);
+    const QByteArray appended = telBytes(longer);
+    const QString quarter = QString::number(kRecords / 4), all = QString::number(kRecords);
+    return {
+        {"truncate",
+         [](const QString& path) { ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 4096), 0); },
+         {}},
+        {"pack", [=](const QString& path) { writeInPlace(path, packed, true); }, {"ВТОРОЙ " + quarter}},
+        {"same-size rewrite",
+         [=](const QString& path) { writeInPlace(path, sameSize, false); },
+         {"ВТОРОЙ " + all}},
+        {"append",
+         [=](const QString& path) { writeInPlace(path, appended, false); },
+         {"ВТОРОЙ 100", "ПЕРВЫЙ " + all}},
+        {"replace by rename", [=](const QString& path) { replaceFile(path, packed); }, {"ВТОРОЙ " + quarter}},
+    };
+}
+
+const std::set<QString> kOldAnswer = {"ПЕРВЫЙ " + QString::number(kRecords)};
+
+std::set<QString> groups(QueryRunner& runner) {
+    std::set<QString> answer;
+    for (const QStringList& row : runner.rows(QStringLiteral("select fm, count(*) from tel group by fm")))
+        answer.insert(row.join(u' '));
+    return answer;
+}
+
+class TableChangesTest : public ::testing::TestWithParam<std::size_t> {
+protected:
+    TableChangesTest() : runner(dir.path()), change(changes()[GetParam()]) {
+        dir.writeStandard();
+        replaceFile(dir.file("tel.DBF"), oldBytes());
+    }
+    QString path() const { return dir.file("tel.DBF"); }
+    TestDirectory dir;
+    QueryRunner runner;
+    Change change;
+};
+
+// The window's case: a result open in a grid, the file changed, then the grid scrolled to the end.
+TEST_P(TableChangesTest, AnOpenResultReadOnAfterTheChangeIsRightOrAnError) {
+    SCOPED_TRACE(change.name);
+    for (const bool plain : {true, false}) { // rows kept as record numbers, or as values
+        db::TQuery query(nullptr, QStringLiteral("Query1"));
+        query.setDatabase(&runner.database());
+        query.setSQL(
+            {plain ? QStringLiteral("select fm from tel") : QStringLiteral("select fm || '' from tel")});
+        QStringList failures;
+        QObject::connect(&query, &db::TQuery::readFailed, [&](const QString& m) { failures << m; });
+        query.Open();
+        ASSERT_TRUE(query.canFetchMore());
+        change.apply(path());
+        try {
+            query.fetchAll();
+        } catch (const db::DbError& e) {
+            failures << e.message();
+        }
+        std::set<QString> seen;
+        for (qint64 r = 0; r < query.fetchedRowCount(); ++r)
+            seen.insert(query.columnValue(r, 0).toString());
+        seen.erase(QString()); // rows that can no longer be read show empty
+        EXPECT_TRUE(seen.empty() || seen == std::set<QString>{"ПЕРВЫЙ"})
+            << plain << " " << seen.rbegin()->toStdString() << " " << query.fetchedRowCount();
+        if (failures.isEmpty()) {
+            EXPECT_EQ(query.fetchedRowCount(), kRecords);
+        }
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.contains(path())) << failure.toStdString();
+        query.Close();
+        // The next statement sees the table as it is now.
+        if (change.answer.empty()) {
+            EXPECT_THROW(groups(runner), db::DbError);
+        } else {
+            EXPECT_EQ(groups(runner), change.answer);
+        }
+        replaceFile(path(), oldBytes());
+    }
+}
+
+// The race: the change lands at any moment of a statement reading the whole table.
+TEST_P(TableChangesTest, AStatementReadingWhileTheFileChangesGivesOneFilesAnswerOrAnError) {
+    SCOPED_TRACE(change.name);
+    std::mt19937 random(7);
+    int errors = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        replaceFile(path(), oldBytes());
+        EXPECT_EQ(groups(runner), kOldAnswer); // opened before the change starts
+        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+        std::thread writer([&] {
+            std::this_thread::sleep_for(delay);
+            change.apply(path());
+        });
+        try {
+            const std::set<QString> answer = groups(runner);
+            EXPECT_TRUE(answer == kOldAnswer || answer == change.answer)
+                << "trial " << trial << ": "
+                << QStringList(answer.begin(), answer.end()).join(", ").toStdString();
+        } catch (const db::DbError& e) {
+            ++errors;
+            EXPECT_TRUE(e.message().contains(path())) << e.message().toStdString();
+        }
+        writer.join();
+    }
+    RecordProperty("errors", errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TableChangesTest, ::testing::Range<std::size_t>(0, 5),
+                         [](const auto& info) {
+                             std::string name = changes()[info.param].name;
+                             for (char& c : name)
+                                 if (c == ' ' || c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
