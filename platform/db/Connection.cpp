@@ -160,11 +160,8 @@ void Connection::reopen(const QString& name, const QString& path, const FileIden
     entry.error.clear();
     std::shared_ptr<const TableVersion> version;
     try {
+        // Only the header is read here: a table's records are read when a statement needs them.
         version = std::make_shared<TableVersion>(DbfTable::open(path, codePage_));
-        // The big table is searched by its numbers: reading them all now (some 70 ms for a million
-        // records) spares the first search a pass over the whole file.
-        if (!version->isSmall())
-            version->prepareNumbers();
     } catch (const DbError& e) {
         entry.error = e.message();
     }

@@ -98,14 +98,8 @@ Estimate equalityEstimate(const TableVersion& version, int column, double record
     if (kind == ColumnKind::Text)
         return version.isSmall() ? Estimate{kIndexLookupCost + 1, 1 / records}
                                  : Estimate{records * kTextScanShare, kEqualShareOfLargeTable};
-    try {
-        const NumberColumn& values = version.numbers(column);
-        if (values.indexes())
-            return {kIndexLookupCost + values.recordsPerValue(),
-                    std::max(1.0, values.recordsPerValue()) / records};
-    } catch (const std::exception&) {
-        // a column that cannot be read: the scan will say so
-    }
+    if (const NumberSample sample = version.sampleNumbers(column); sample.selective)
+        return {kIndexLookupCost + sample.recordsPerValue, std::max(1.0, sample.recordsPerValue) / records};
     return {records * kNumberScanShare, version.isSmall() ? 1 / records : kEqualShareOfLargeTable};
 }
 
