@@ -57,31 +57,51 @@ std::vector<QTextLine> layoutMemoLines(QTextLayout& layout, const TfrxMemoView& 
 
 ShownText::ShownText(const TfrxMemoView& memo, QSizeF size)
     : memo_(&memo), inner_(innerRect(memo, size)),
-      metrics_(deviceFont(memo.font, &unitDevice()), &unitDevice()) {}
+      metrics_(deviceFont(memo.font, &unitDevice()), &unitDevice()), advances_(0x10000, -1.0f) {}
 
-QString ShownText::operator()(QStringView text) const {
-    // Most texts are one line that fits, which measuring tells without a layout.
-    if (!text.contains(u'\n') &&
-        (!memo_->wordWrap || metrics_.horizontalAdvance(text.toString()) <= inner_.width())) {
-        return text.toString();
+// Most texts are one line well within the width, which the advances of their characters tell
+// without measuring the text: kerning only ever takes a little off or adds a little.
+bool ShownText::fitsOneLine(QStringView text) const {
+    constexpr double kKerningAllowance = 0.9;
+    double width = 0.0;
+    for (const QChar character : text) {
+        if (character.unicode() == u'\n' || character.isSurrogate()) {
+            return false;
+        }
+        float& advance = advances_[character.unicode()];
+        if (advance < 0.0f) {
+            advance = static_cast<float>(metrics_.horizontalAdvance(character));
+        }
+        width += advance;
+    }
+    return width <= inner_.width() * kKerningAllowance ||
+           (!text.contains(u'\n') && metrics_.horizontalAdvance(text.toString()) <= inner_.width());
+}
+
+QStringView ShownText::operator()(QStringView text) const {
+    if (!memo_->wordWrap && !text.contains(u'\n')) {
+        return text;
+    }
+    if (fitsOneLine(text)) {
+        return text;
     }
     QString lineBroken = text.toString();
     lineBroken.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(lineBroken, deviceFont(memo_->font, &unitDevice()), &unitDevice());
     double height = 0.0;
     const std::vector<QTextLine> lines = layoutMemoLines(layout, *memo_, inner_, &height);
-    QString shown;
+    shown_.clear();
     for (const QTextLine& line : lines) {
-        if (!shown.isEmpty()) {
-            shown += u'\n';
+        if (!shown_.isEmpty()) {
+            shown_ += u'\n';
         }
         QStringView part = QStringView(lineBroken).mid(line.textStart(), line.textLength());
-        while (!part.isEmpty() && (part.back().isSpace())) {
+        while (!part.isEmpty() && part.back().isSpace()) {
             part.chop(1); // the blank the line broke at, or the line separator
         }
-        shown += part;
+        shown_ += part;
     }
-    return shown;
+    return shown_;
 }
 
 } // namespace report

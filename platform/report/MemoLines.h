@@ -29,13 +29,18 @@ public:
     // `size` is the memo's size in report units, its automatic width applied.
     ShownText(const TfrxMemoView& memo, QSizeF size);
 
-    // `text` itself when all of it shows, else the lines that show, joined by '\n'.
-    QString operator()(QStringView text) const;
+    // `text` itself when all of it shows, else the lines that show, joined by '\n', in a buffer
+    // that the next call reuses.
+    QStringView operator()(QStringView text) const;
 
 private:
+    bool fitsOneLine(QStringView text) const;
+
     const TfrxMemoView* memo_;
     QRectF inner_;
     QFontMetricsF metrics_;
+    mutable std::vector<float> advances_; // of each character, measured on first use
+    mutable QString shown_;
 };
 
 } // namespace report
