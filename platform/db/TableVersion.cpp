@@ -213,10 +213,50 @@ void TableVersion::buildNumbers(int column) const {
     numbers_.emplace(column, std::move(built));
 }
 
+AidCache* TableVersion::aids() const {
+    if (!aidsOpened_) {
+        aidsOpened_ = true;
+        if (!isSmall())
+            aids_ = std::make_unique<AidCache>(
+                table_->path(), AidKey{table_->identity(), table_->codePage(), table_->recordCount(),
+                                       std::uint32_t(recordLength_), std::string(table_->header())});
+    }
+    return aids_.get();
+}
+
 const NumberColumn& TableVersion::numbers(int column) const {
-    if (!numbers_.count(column))
-        buildNumbers(column);
-    return numbers_.at(column);
+    if (const auto it = numbers_.find(column); it != numbers_.end())
+        return it->second;
+    AidCache* cache = aids();
+    if (cache) {
+        if (const auto bytes = cache->read(AidKind::NumberValues, column))
+            if (auto cached = NumberColumn::fromBytes(*bytes, table_->recordCount()))
+                return numbers_.emplace(column, std::move(*cached)).first->second;
+    }
+    buildNumbers(column);
+    const NumberColumn& built = numbers_.at(column);
+    if (cache) {
+        cache->add(AidKind::NumberValues, column, built.toBytes());
+        cache->flush();
+    }
+    return built;
+}
+
+const NumberColumn& TableVersion::indexedNumbers(int column) const {
+    const NumberColumn& values = numbers(column);
+    if (indexed_[column] || !values.holdsWholeValues())
+        return values;
+    indexed_[column] = true;
+    AidCache* cache = aids();
+    auto cached = cache ? cache->readRecords(AidKind::NumberIndex, column) : std::nullopt;
+    if (!cached || !values.adoptIndex(std::move(*cached))) {
+        values.prepareIndex();
+        if (cache) {
+            cache->addRecords(AidKind::NumberIndex, column, values.recordsInOrder());
+            cache->flush();
+        }
+    }
+    return values;
 }
 
 NumberSample TableVersion::sampleNumbers(int column) const {
@@ -280,22 +320,15 @@ const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
     return it->second;
 }
 
+TextField TableVersion::textField(int column) const {
+    const Column& c = columns_[column];
+    return {records_, recordLength_, std::size_t(c.offset), std::size_t(c.length), table_->codePage()};
+}
+
 void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const {
     // Ties fall back on the record number, so the order is that of a stable sort.
-    const Column& c = columns_[column];
-    if (c.kind == ColumnKind::Text) {
-        const CodePage cp = table_->codePage();
-        std::vector<std::pair<std::string_view, std::uint32_t>> keyed;
-        keyed.reserve(records.size());
-        for (const std::uint32_t r : records)
-            keyed.emplace_back(trimmedText(records_ + r * recordLength_ + c.offset, std::size_t(c.length)),
-                               r);
-        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            const int order = compareRawText(a.first, b.first, cp);
-            return order != 0 ? (descending ? order > 0 : order < 0) : a.second < b.second;
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            records[i] = keyed[i].second;
+    if (columns_[column].kind == ColumnKind::Text) {
+        sortRecordsByText(records, textField(column), descending);
         return;
     }
     const NumberColumn& values = numbers(column);
@@ -313,16 +346,66 @@ void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, 
         records[i] = keyed[i].second;
 }
 
-const std::vector<std::uint32_t>& TableVersion::sortedRecords(int column, bool descending) const {
-    auto [it, added] = sortedRecords_.try_emplace(column * 2 + (descending ? 1 : 0));
-    if (added) {
+std::vector<std::uint32_t> TableVersion::ascendingRecords(int column) const {
+    AidCache* cache = aids();
+    if (cache)
+        if (auto cached = cache->readRecords(AidKind::Order, column))
+            return std::move(*cached);
+    std::vector<std::uint32_t> order;
+    const std::uint32_t n = table_->recordCount();
+    const bool numeric = columns_[column].kind != ColumnKind::Text;
+    if (numeric && numbers(column).holdsWholeValues()) {
+        // NULL first, then the index's order of the values; deleted records hold NULL there.
+        const NumberColumn& values = indexedNumbers(column);
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (!values.value(r) && !isDeleted(records_ + std::size_t(r) * recordLength_))
+                order.push_back(r);
+        const std::vector<std::uint32_t>& byValue = values.recordsInOrder();
+        order.insert(order.end(), byValue.begin(), byValue.end());
+    } else {
         const char* record = records_;
-        for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r, record += recordLength_)
+        for (std::uint32_t r = 0; r < n; ++r, record += recordLength_)
             if (!isDeleted(record))
-                it->second.push_back(r);
-        sortRecords(it->second, column, descending);
+                order.push_back(r);
+        sortRecords(order, column, false);
     }
-    return it->second;
+    if (cache) {
+        cache->addRecords(AidKind::Order, column, order);
+        cache->flush();
+    }
+    return order;
+}
+
+std::vector<std::uint32_t> TableVersion::descendingRecords(const std::vector<std::uint32_t>& ascending,
+                                                           int column) const {
+    // The runs of equal values in reverse, each run still in record order.
+    const bool text = columns_[column].kind == ColumnKind::Text;
+    const TextField field = textField(column);
+    const NumberColumn* values = text ? nullptr : &numbers(column);
+    const auto equal = [&](std::uint32_t a, std::uint32_t b) {
+        return text ? compareRawText(field.at(a), field.at(b), field.codePage) == 0
+                    : values->value(a) == values->value(b);
+    };
+    std::vector<std::uint32_t> order;
+    order.reserve(ascending.size());
+    for (std::size_t end = ascending.size(); end > 0;) {
+        std::size_t start = end - 1;
+        while (start > 0 && equal(ascending[start - 1], ascending[start]))
+            --start;
+        order.insert(order.end(), ascending.begin() + std::ptrdiff_t(start),
+                     ascending.begin() + std::ptrdiff_t(end));
+        end = start;
+    }
+    return order;
+}
+
+const std::vector<std::uint32_t>& TableVersion::sortedRecords(int column, bool descending) const {
+    const int key = column * 2 + (descending ? 1 : 0);
+    if (const auto it = sortedRecords_.find(key); it != sortedRecords_.end())
+        return it->second;
+    std::vector<std::uint32_t> order =
+        descending ? descendingRecords(sortedRecords(column, false), column) : ascendingRecords(column);
+    return sortedRecords_.emplace(key, std::move(order)).first->second;
 }
 
 const std::vector<std::uint32_t>& TableVersion::recordsWithText(int column, std::string_view raw) const {
