@@ -29,6 +29,7 @@ enum class AidKind : std::uint32_t {
     NumberValues = 1, // a NumberColumn's values (NumberColumn::toBytes)
     NumberIndex = 2,  // its records with a value, in the order of the values
     Order = 3,        // every record not deleted, in ORDER BY's ascending order
+    Sample = 4,       // the planner's figures of a numeric column (NumberSample)
 };
 
 // The engine's own cache of the search aids it builds over a large table, kept between processes

@@ -260,10 +260,32 @@ const NumberColumn& TableVersion::indexedNumbers(int column) const {
 }
 
 NumberSample TableVersion::sampleNumbers(int column) const {
-    constexpr std::uint32_t kSampleSize = 1024;
     auto [it, added] = samples_.try_emplace(column);
     if (!added)
         return it->second;
+    // Kept in the aid cache too: the sample's records lie all over the file, and reading them
+    // costs more than the statement that asked.
+    AidCache* cache = aids();
+    std::array<double, 2> stored{}; // selective as 0 or 1, records per value
+    if (const auto bytes = cache ? cache->read(AidKind::Sample, column) : std::nullopt;
+        bytes && bytes->size() == sizeof stored) {
+        std::memcpy(stored.data(), bytes->data(), sizeof stored);
+        it->second = {stored[0] != 0, stored[1]};
+        return it->second;
+    }
+    it->second = sampleOf(column);
+    if (cache) {
+        stored = {it->second.selective ? 1.0 : 0.0, it->second.recordsPerValue};
+        cache->add(AidKind::Sample, column,
+                   std::string(reinterpret_cast<const char*>(stored.data()), sizeof stored));
+        cache->flush();
+    }
+    return it->second;
+}
+
+NumberSample TableVersion::sampleOf(int column) const {
+    constexpr std::uint32_t kSampleSize = 1024;
+    const NumberSample sample;
     // The same figures NumberColumn::indexes and recordsPerValue give, from every step-th record.
     const std::uint32_t n = table_->recordCount();
     const std::uint32_t step = std::max<std::uint32_t>(1, n / kSampleSize);
@@ -289,16 +311,15 @@ NumberSample TableVersion::sampleNumbers(int column) const {
             ++whole;
         }
     } catch (const std::exception&) {
-        return it->second; // a column that cannot be read: the scan will say so
+        return sample; // a column that cannot be read: the scan will say so
     }
     if (seen == 0 || fractions)
-        return it->second;
+        return sample;
     const double wholeRecords = double(n) * whole / seen;
     const double range = whole == 0 ? 1 : double(high - low) + 1;
     // A sample sees a few of the values of a wide range: the range bounds how many there are.
     const double perValue = whole == 0 ? 0 : wholeRecords / std::max(1.0, std::min(range, wholeRecords));
-    it->second = {NumberColumn::isSelective(perValue, double(n)), perValue};
-    return it->second;
+    return {NumberColumn::isSelective(perValue, double(n)), perValue};
 }
 
 const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {

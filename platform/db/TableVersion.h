@@ -116,6 +116,7 @@ public:
 
 private:
     void buildNumbers(int column) const;
+    NumberSample sampleOf(int column) const;
     std::vector<std::uint32_t> ascendingRecords(int column) const;
     std::vector<std::uint32_t> descendingRecords(const std::vector<std::uint32_t>& ascending,
                                                  int column) const;

@@ -64,17 +64,45 @@ void sortRecordsByText(std::vector<std::uint32_t>& records, const TextField& fie
         std::uint64_t key;
         std::uint32_t record;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(records.size());
-    for (const std::uint32_t r : records)
-        keyed.push_back({rank ? keyOf(field.at(r), *rank) : 0, r});
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return descending ? a.key > b.key : a.key < b.key;
-        const int order = compareRawText(field.at(a.record), field.at(b.record), field.codePage);
-        return order != 0 ? (descending ? order > 0 : order < 0) : a.record < b.record;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
+    if (!std::is_sorted(records.begin(), records.end()))
+        std::sort(records.begin(), records.end());
+    const std::size_t n = records.size();
+    std::vector<Keyed> keyed(n), spare(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = rank ? keyOf(field.at(records[i]), *rank) : 0;
+        keyed[i] = {descending ? ~key : key, records[i]};
+    }
+    // By the keys, a byte a pass from the lowest: each pass keeps the order of equal keys, so the
+    // records of one key stay in record order. A byte that every key shares needs no pass.
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const Keyed& k : keyed)
+            ++start[((k.key >> shift) & 0xFF) + 1];
+        if (std::find(start.begin() + 1, start.end(), n) != start.end())
+            continue;
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (const Keyed& k : keyed)
+            spare[start[(k.key >> shift) & 0xFF]++] = k;
+        keyed.swap(spare);
+    }
+    // Texts of one key differ only past its characters or at the collation's later levels: a run
+    // of them is sorted again, stably, by the whole comparison.
+    for (std::size_t first = 0; first < n;) {
+        std::size_t last = first + 1;
+        bool differ = false;
+        for (; last < n && keyed[last].key == keyed[first].key; ++last)
+            differ = differ || field.at(keyed[last].record) != field.at(keyed[last - 1].record);
+        if (differ)
+            std::stable_sort(keyed.begin() + std::ptrdiff_t(first), keyed.begin() + std::ptrdiff_t(last),
+                             [&](const Keyed& a, const Keyed& b) {
+                                 const int order =
+                                     compareRawText(field.at(a.record), field.at(b.record), field.codePage);
+                                 return descending ? order > 0 : order < 0;
+                             });
+        first = last;
+    }
+    for (std::size_t i = 0; i < n; ++i)
         records[i] = keyed[i].record;
 }
 
