@@ -97,6 +97,11 @@ std::shared_ptr<TableSlot> Connection::slotFor(const QString& tableName) {
     return it == tables_.end() ? nullptr : it->second.slot;
 }
 
+std::shared_ptr<const TableVersion> Connection::tableVersion(const QString& table) const {
+    const auto it = tables_.find(table.toLower());
+    return it == tables_.end() || !it->second.slot ? nullptr : it->second.slot->version;
+}
+
 void Connection::drainStatements() {
     while (!live_.empty())
         (*live_.begin())->drain();
