@@ -7,10 +7,10 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6 libxcb1-dev
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core fonts-liberation2
-  xvfb xauth xdotool x11-utils trayer
+  xvfb xauth xdotool x11-utils trayer openbox
   python3 python3-dbfread poppler-utils libreoffice-writer-nogui
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(gdal-bin sqlite3 time); fi
