@@ -1,0 +1,63 @@
+#include "RecordValue.h"
+
+#include "DbError.h"
+#include "TableVersion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+namespace {
+
+CellValue textValue(const TableVersion& version, std::string_view raw, std::string& buffer) {
+    buffer.clear();
+    version.decoder().appendUtf8(raw, buffer);
+    return CellValue::ofText(buffer);
+}
+
+CellValue numberValue(const Column& column, std::optional<double> v) {
+    constexpr double kExactInteger = 9007199254740992.0; // 2^53
+    if (!v)
+        return CellValue::null();
+    if (column.integerType && std::trunc(*v) == *v && std::fabs(*v) < kExactInteger)
+        return CellValue::ofInteger(static_cast<std::int64_t>(*v));
+    return CellValue::ofFloat(*v);
+}
+
+CellValue dateValue(const TableVersion& version, std::string_view raw, std::string& buffer) {
+    const bool digits =
+        raw.size() == 8 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (raw.empty() || raw.find_first_not_of(" 0") == std::string_view::npos)
+        return CellValue::null();
+    if (!digits)
+        return textValue(version, raw, buffer);
+    buffer.assign(raw.substr(0, 4)).append("-").append(raw.substr(4, 2)).append("-").append(raw.substr(6, 2));
+    return CellValue::ofText(buffer);
+}
+
+} // namespace
+
+CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int column,
+                          std::string& buffer) {
+    const Column& c = version.columns()[std::size_t(column)];
+    switch (c.kind) {
+    case ColumnKind::Text:
+        return textValue(version, version.table().raw(record, c.field), buffer);
+    case ColumnKind::Number:
+    case ColumnKind::Binary:
+        return numberValue(c, version.number(record, column));
+    case ColumnKind::Logical:
+        if (const auto b = version.table().logical(record, c.field))
+            return CellValue::ofInteger(*b ? 1 : 0);
+        return CellValue::null();
+    case ColumnKind::Date:
+        return dateValue(version, version.table().raw(record, c.field), buffer);
+    case ColumnKind::Unsupported:
+        break;
+    }
+    const DbfField& field = version.table().fields()[std::size_t(c.field)];
+    throw DbError(QStringLiteral("Field %1 of %2 has the type %3, which cannot be read")
+                      .arg(field.name, version.table().path(), QChar::fromLatin1(field.type)));
+}
+
+} // namespace db
