@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "CommandLine.h"
 #include "Program.h"
 #include "ProgramIcon.h"
 
@@ -7,6 +8,8 @@
 #include "forms/ErrorBox.h"
 #include "forms/RussianQtTexts.h"
 #include "forms/WindowSearch.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +24,10 @@ int run(forms::Application& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<QString> answer = commandLineAnswer(argc, argv)) {
+        std::fputs(answer->toUtf8().constData(), stdout);
+        return 0;
+    }
     // A copy already on this desktop: ask it to come forward, and leave before anything opens.
     if (const auto running =
             forms::findTopLevelWindow(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара"))) {

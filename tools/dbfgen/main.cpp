@@ -1,6 +1,7 @@
 // kvarsel-gen: writes a generated directory of Тарвинск for tests, benchmarks and the bundled sample.
 #include "DbError.h"
 #include "DirectoryGenerator.h"
+#include "core/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,23 +38,29 @@ bool readCount(const QCommandLineParser& parser, const QString& option, int& val
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvarsel-gen"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kvarselVersion));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a generated telephone directory (tel, ulica, kod_vrm, "
                        "pred_tel) as dBASE tables in Windows-1251."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions(
         {{QStringLiteral("out"), QStringLiteral("Folder to write the tables into."), QStringLiteral("DIR")},
          {QStringLiteral("subscribers"), QStringLiteral("Subscribers (default 5000)."), QStringLiteral("N")},
          {QStringLiteral("streets"), QStringLiteral("Streets (default 300)."), QStringLiteral("N")},
          {QStringLiteral("regions"), QStringLiteral("Regions of the codes table (default 30)."),
           QStringLiteral("N")},
-         {QStringLiteral("seed"), QStringLiteral("Seed (default 1)."), QStringLiteral("S")}});
+         {QStringLiteral("seed"), QStringLiteral("Seed (default 1)."), QStringLiteral("S")},
+         {QStringLiteral("varied"),
+          QStringLiteral("Another shape: a named street of key 0, subscribers without a number, more "
+                         "deleted records, long double-barrelled surnames.")}});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("out")) || !parser.positionalArguments().isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: kvarsel-gen --out DIR [--subscribers N] [--streets N] [--regions N] [--seed S]\n");
+        std::fprintf(stderr,
+                     "usage: kvarsel-gen --out DIR [--subscribers N] [--streets N] [--regions N] [--seed S] "
+                     "[--varied]\n");
         return 2;
     }
     dbfgen::DirectorySpec directory;
@@ -64,6 +71,7 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("seed"), 0xFFFFFFFFull, seed))
         return 2;
     directory.seed = quint32(seed);
+    directory.varied = parser.isSet(QStringLiteral("varied"));
     try {
         QElapsedTimer timer;
         timer.start();
