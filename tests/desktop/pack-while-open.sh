@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # The operator's repro of a table packed in place under an open result: search «*», pack tel.DBF
 # in place (a shorter file written over the same one, as dBASE tools pack), then Ctrl+End in the
-# grid. The program shows an error box and keeps running. Run under with-xvfb.sh.
+# grid. The program shows an error box and keeps running. Run under with-xvfb.sh --openbox.
 # Usage: pack-while-open.sh KVARSEL KVARSEL-GEN
 set -euo pipefail
 app=$1
 gen=$2
 work=$(mktemp -d)
-openbox_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,8 +19,6 @@ fail() { echo "pack-while-open: $*" >&2; exit 1; }
 "$gen" --out "$work/packed" --subscribers 5000 --seed 4 2>/dev/null
 printf '[STANDARD1]\npath=%s\n' "$work/dir" >"$work/engine.ini"
 
-openbox >/dev/null 2>&1 &
-openbox_pid=$!
 KVARSEL_ENGINE_CONFIG="$work/engine.ini" QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &
 app_pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Ведара$' | head -n 1) || fail "the main window did not appear"
