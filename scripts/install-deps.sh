@@ -11,9 +11,9 @@ packages=(
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool x11-utils trayer
-  python3 python3-dbfread poppler-utils libreoffice-writer-nogui
+  python3 python3-dbfread poppler-utils libreoffice-writer-nogui gdal-bin
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(gdal-bin sqlite3 time); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(sqlite3 time); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -185,7 +185,7 @@ int xEof(sqlite3_vtab_cursor* cursor) {
 
 void resultText(sqlite3_context* ctx, Cursor& cur, std::string_view raw) {
     cur.buffer.clear();
-    cur.scan.version().decoder().appendUtf8(raw, cur.buffer);
+    appendUtf8(raw, cur.scan.version().table().codePage(), cur.buffer);
     // Handed over with its terminating NUL, the engine's copy is final: reading the value as text
     // later needs no second allocation. A NUL inside the field keeps the length explicit.
     const bool terminated = raw.find('\0') == std::string_view::npos;
@@ -202,21 +202,18 @@ void resultNumber(sqlite3_context* ctx, const Column& column, std::optional<doub
         sqlite3_result_double(ctx, *v);
 }
 
+// A date that is no day of the calendar (20240230, letters) reads as NULL, as a blank one does.
 void resultDate(sqlite3_context* ctx, Cursor& cur, std::string_view raw) {
-    const bool digits =
-        raw.size() == 8 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (raw.empty() || raw.find_first_not_of(" 0") == std::string_view::npos) {
+    if (!isDbfDate(raw)) {
         sqlite3_result_null(ctx);
-    } else if (digits) {
-        cur.buffer.assign(raw.substr(0, 4))
-            .append("-")
-            .append(raw.substr(4, 2))
-            .append("-")
-            .append(raw.substr(6, 2));
-        sqlite3_result_text(ctx, cur.buffer.data(), int(cur.buffer.size()), SQLITE_TRANSIENT);
-    } else {
-        resultText(ctx, cur, raw);
+        return;
     }
+    cur.buffer.assign(raw.substr(0, 4))
+        .append("-")
+        .append(raw.substr(4, 2))
+        .append("-")
+        .append(raw.substr(6, 2));
+    sqlite3_result_text(ctx, cur.buffer.data(), int(cur.buffer.size()), SQLITE_TRANSIENT);
 }
 
 int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {

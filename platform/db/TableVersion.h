@@ -34,29 +34,6 @@ struct Column {
     bool integerType = false; // declared INTEGER: whole values read as integers
 };
 
-// The UTF-8 form of each byte of a single-byte code page.
-class ByteDecoder {
-public:
-    static const ByteDecoder& of(CodePage cp);
-    // Appends the UTF-8 form of raw to out.
-    void appendUtf8(std::string_view raw, std::string& out) const;
-
-private:
-    explicit ByteDecoder(CodePage cp);
-    std::array<std::array<char, 4>, 256> utf8_{};
-    std::array<std::uint8_t, 256> length_{};
-};
-
-// Parses the digits of an N or F field (blanks already trimmed). Empty when they are not a number.
-std::optional<double> parseNumber(std::string_view digits);
-
-// A character field's bytes without trailing blanks and NULs, as DbfTable::raw gives them.
-inline std::string_view trimmedText(const char* bytes, std::size_t length) {
-    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0'))
-        --length;
-    return {bytes, length};
-}
-
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
 class TableVersion {
@@ -65,7 +42,6 @@ public:
 
     const DbfTable& table() const { return *table_; }
     const std::vector<Column>& columns() const { return columns_; }
-    const ByteDecoder& decoder() const { return decoder_; }
     // The CREATE TABLE statement that declares the columns to the engine.
     QString schema() const;
     // Tables up to this many records get hash indexes for equality searches.
@@ -74,15 +50,15 @@ public:
     // The records as one block, for scans: record r starts at records() + r * recordLength().
     const char* records() const { return records_; }
     std::size_t recordLength() const { return recordLength_; }
-    static bool isDeleted(const char* record) { return record[0] == '*'; }
+    static bool isDeleted(const char* record) { return isDeletedRecord(record); }
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
     // Builds them, and their groups, for every N and F column in one pass over the records, so that
     // the first search by a number costs what the next one does.
     void prepareNumbers() const;
-    // A text column's first four bytes of every record, upper case, packed with the first byte
-    // lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
+    // A text column's first four bytes of every record as LIKE keys (likeKeyTable), packed with the first
+    // byte lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
     const std::vector<std::uint32_t>& prefixes(int column) const;
     // Records (not deleted) whose text column holds exactly these raw bytes (trailing blanks
     // removed); for small tables. Numeric columns group their records themselves (NumberColumn).
@@ -107,7 +83,6 @@ private:
     const char* records_ = nullptr;
     std::size_t recordLength_ = 0;
     std::vector<Column> columns_;
-    const ByteDecoder& decoder_;
     mutable std::unordered_map<int, NumberColumn> numbers_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> sortedRecords_; // by column * 2 + descending

@@ -15,8 +15,8 @@ namespace db {
 // before Latin letters, Latin before Cyrillic. The arguments are UTF-8.
 int compareText(std::string_view a, std::string_view b);
 
-// The same order over the raw bytes of a single-byte code page: the result is that of compareText
-// on the decoded texts.
+// The same order over the raw bytes of a code page: the result is that of compareText on the
+// decoded texts.
 int compareRawText(std::string_view a, std::string_view b, CodePage cp);
 
 // The collation's name in the engine; text columns of the directory's tables are declared with it.
