@@ -266,6 +266,10 @@ std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
             throw DbError(missingTableMessage(message.mid(noSuchTable.size()).section(u'.', -1)));
         if (rc == SQLITE_AUTH)
             throw DbError(QStringLiteral("Only queries can run on the directory"));
+        static const QString deniedFunction = QStringLiteral("not authorized to use function: ");
+        if (message.startsWith(deniedFunction))
+            throw DbError(QStringLiteral("The function %1 cannot be used on the directory")
+                              .arg(message.mid(deniedFunction.size())));
         throw DbError(QStringLiteral("Error in the statement: %1").arg(message));
     }
     if (!stmt)

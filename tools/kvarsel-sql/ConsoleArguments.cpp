@@ -35,11 +35,16 @@ QVariant parseParameter(const QString& argument) {
 
 ConsoleArguments ConsoleArguments::parse(const std::vector<QString>& args) {
     if (args.size() < 2)
-        refuse(
-            QStringLiteral("Usage: kvarsel-sql WHERE STATEMENT [PARAM ...]\n"
-                           "  WHERE      a folder of .DBF tables (when it contains '/') or an engine alias\n"
-                           "  STATEMENT  one SQL statement; '?' or ':name' mark its parameters\n"
-                           "  PARAM      int:VALUE, float:VALUE or text:VALUE, bound in order"));
+        refuse(QStringLiteral(
+            "Usage: kvarsel-sql WHERE STATEMENT [PARAM ...]\n"
+            "  WHERE      a folder of .DBF tables (when it contains '/') or an engine alias\n"
+            "  STATEMENT  one SQL statement; '?' or ':name' mark its parameters\n"
+            "  PARAM      int:VALUE, float:VALUE or text:VALUE, bound in order\n"
+            "Text LIKE text: '%' stands for any run of characters, '_' for one character;\n"
+            "letters of both alphabets match without regard to case, and the Latin I and\n"
+            "the Cyrillic \u0406 (i, \u0456) are one letter. A pattern is at most 50,000 bytes.\n"
+            "Output: tab-separated lines; NULL is \\N, and \\, tab, line feed, carriage\n"
+            "return and NUL are written \\\\, \\t, \\n, \\r and \\0, other control characters \\xHH."));
     ConsoleArguments parsed{args[0], args[1], {}};
     for (std::size_t i = 2; i < args.size(); ++i)
         parsed.parameters.push_back(parseParameter(args[i]));
