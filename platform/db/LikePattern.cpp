@@ -49,11 +49,16 @@ std::vector<LikeToken<Unit>> tokenize(std::string_view pattern, std::optional<ch
         throw DbError(QStringLiteral("The LIKE pattern is %1 bytes long: at most %2 are allowed")
                           .arg(pattern.size())
                           .arg(kLongestLikePattern));
+    // Compared as a plain value: with the optional, gcc tested c against the payload of an empty
+    // optional before its flag. The answer never depended on that uninitialised payload, but
+    // valgrind rightly reports such a jump ("conditional jump depends on uninitialised value").
+    constexpr char32_t kNoEscape = 0xFFFFFFFF; // no code point
+    const char32_t escapeCharacter = escape.value_or(kNoEscape);
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < pattern.size()) {
         char32_t c = utf8::next(pattern, i);
-        if (escape && c == *escape) {
+        if (c == escapeCharacter) {
             if (i >= pattern.size()) {
                 impossible = true; // a trailing escape character matches nothing
                 break;
