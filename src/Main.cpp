@@ -198,6 +198,7 @@ void TForm1::Button1Click() {
         return;
     }
     ClearDetails();
+    ui->DBLookupComboBox1->refreshList(); // the street list as ulica.DBF is now
     const SubscriberCriteria criteria = apartmentCriteria();
     const SubscriberStatement statement = buildSubscriberStatement(criteria, sortOrder());
     if (criteria.isBlank()) {
