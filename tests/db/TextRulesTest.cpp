@@ -134,8 +134,9 @@ TEST_P(SurnameI, LatinAndCyrillicIAreOneLetterInEveryCodePage) {
         std::uint32_t prefix = 0;
         for (std::size_t k = 0; k < std::min<std::size_t>(raw->size(), 4); ++k)
             prefix |= std::uint32_t(db::likeKeyTable(cp)[static_cast<std::uint8_t>((*raw)[k])]) << (8 * k);
-        if (c.matches)
+        if (c.matches) {
             EXPECT_EQ(prefix & mask, want) << db::codePageName(cp).toStdString();
+        }
     }
 }
 
