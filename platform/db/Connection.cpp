@@ -139,6 +139,11 @@ std::shared_ptr<TableSlot> Connection::slotFor(const QString& tableName) {
     return it == tables_.end() ? nullptr : it->second.slot;
 }
 
+std::shared_ptr<const TableVersion> Connection::tableVersion(const QString& table) const {
+    const auto it = tables_.find(table.toLower());
+    return it == tables_.end() || !it->second.slot ? nullptr : it->second.slot->version;
+}
+
 void Connection::drainStatements() {
     while (!live_.empty())
         (*live_.begin())->drain();
@@ -211,11 +216,8 @@ void Connection::reopen(const QString& name, const QString& path, const FileIden
     entry.error.clear();
     std::shared_ptr<const TableVersion> version;
     try {
+        // Only the header is read here: a table's records are read when a statement needs them.
         version = std::make_shared<TableVersion>(DbfTable::open(path, codePage_));
-        // The big table is searched by its numbers: reading them all now (some 70 ms for a million
-        // records) spares the first search a pass over the whole file.
-        if (!version->isSmall())
-            version->prepareNumbers();
     } catch (const DbError& e) {
         entry.error = e.message();
     }

@@ -33,6 +33,9 @@ public:
     // names the file that was expected.
     std::unique_ptr<Statement> prepare(const QString& sql);
 
+    // The version of a table that statements prepared now read; empty when there is no such table.
+    std::shared_ptr<const TableVersion> tableVersion(const QString& table) const;
+
     // The message of the engine's last error, made readable.
     QString errorMessage(int resultCode) const;
 

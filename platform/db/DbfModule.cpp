@@ -1,5 +1,6 @@
 #include "DbfModule.h"
 
+#include "RecordValue.h"
 #include "TableScan.h"
 #include "TextCollation.h"
 
@@ -98,14 +99,8 @@ Estimate equalityEstimate(const TableVersion& version, int column, double record
     if (kind == ColumnKind::Text)
         return version.isSmall() ? Estimate{kIndexLookupCost + 1, 1 / records}
                                  : Estimate{records * kTextScanShare, kEqualShareOfLargeTable};
-    try {
-        const NumberColumn& values = version.numbers(column);
-        if (values.indexes())
-            return {kIndexLookupCost + values.recordsPerValue(),
-                    std::max(1.0, values.recordsPerValue()) / records};
-    } catch (const std::exception&) {
-        // a column that cannot be read: the scan will say so
-    }
+    if (const NumberSample sample = version.sampleNumbers(column); sample.selective)
+        return {kIndexLookupCost + sample.recordsPerValue, std::max(1.0, sample.recordsPerValue) / records};
     return {records * kNumberScanShare, version.isSmall() ? 1 / records : kEqualShareOfLargeTable};
 }
 
@@ -183,71 +178,34 @@ int xEof(sqlite3_vtab_cursor* cursor) {
     return static_cast<Cursor*>(cursor)->scan.atEnd();
 }
 
-void resultText(sqlite3_context* ctx, Cursor& cur, std::string_view raw) {
-    cur.buffer.clear();
-    appendUtf8(raw, cur.scan.version().table().codePage(), cur.buffer);
-    // Handed over with its terminating NUL, the engine's copy is final: reading the value as text
-    // later needs no second allocation. A NUL inside the field keeps the length explicit.
-    const bool terminated = raw.find('\0') == std::string_view::npos;
-    sqlite3_result_text(ctx, cur.buffer.c_str(), terminated ? -1 : int(cur.buffer.size()), SQLITE_TRANSIENT);
-}
-
-void resultNumber(sqlite3_context* ctx, const Column& column, std::optional<double> v) {
-    constexpr double kExactInteger = 9007199254740992.0; // 2^53
-    if (!v)
+// Hands a value over to the engine, which copies it.
+void resultValue(sqlite3_context* ctx, const CellValue& value) {
+    switch (value.type) {
+    case CellValue::Type::Null:
         sqlite3_result_null(ctx);
-    else if (column.integerType && std::trunc(*v) == *v && std::fabs(*v) < kExactInteger)
-        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(*v));
-    else
-        sqlite3_result_double(ctx, *v);
-}
-
-// A date that is no day of the calendar (20240230, letters) reads as NULL, as a blank one does.
-void resultDate(sqlite3_context* ctx, Cursor& cur, std::string_view raw) {
-    if (!isDbfDate(raw)) {
-        sqlite3_result_null(ctx);
-        return;
+        break;
+    case CellValue::Type::Integer:
+        sqlite3_result_int64(ctx, value.integer);
+        break;
+    case CellValue::Type::Float:
+        sqlite3_result_double(ctx, value.real);
+        break;
+    case CellValue::Type::Text: {
+        // Handed over with its terminating NUL (the cursor's buffer keeps one), the engine's copy is
+        // final: reading the value as text later needs no second allocation. A NUL inside the text
+        // keeps the length explicit.
+        const bool terminated = value.text.find('\0') == std::string_view::npos;
+        sqlite3_result_text(ctx, value.text.data(), terminated ? -1 : int(value.text.size()),
+                            SQLITE_TRANSIENT);
+        break;
     }
-    cur.buffer.assign(raw.substr(0, 4))
-        .append("-")
-        .append(raw.substr(4, 2))
-        .append("-")
-        .append(raw.substr(6, 2));
-    sqlite3_result_text(ctx, cur.buffer.data(), int(cur.buffer.size()), SQLITE_TRANSIENT);
+    }
 }
 
 int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
     auto& cur = *static_cast<Cursor*>(cursor);
     try {
-        const TableVersion& version = cur.scan.version();
-        const Column& column = version.columns()[i];
-        const std::uint32_t record = cur.scan.record();
-        switch (column.kind) {
-        case ColumnKind::Text:
-            resultText(ctx, cur, version.table().raw(record, column.field));
-            break;
-        case ColumnKind::Number:
-        case ColumnKind::Binary:
-            resultNumber(ctx, column, version.number(record, i));
-            break;
-        case ColumnKind::Logical:
-            if (const auto b = version.table().logical(record, column.field))
-                sqlite3_result_int(ctx, *b ? 1 : 0);
-            else
-                sqlite3_result_null(ctx);
-            break;
-        case ColumnKind::Date:
-            resultDate(ctx, cur, version.table().raw(record, column.field));
-            break;
-        case ColumnKind::Unsupported: {
-            const DbfField& field = version.table().fields()[column.field];
-            const QString message =
-                QStringLiteral("Field %1 of %2 has the type %3, which cannot be read")
-                    .arg(field.name, version.table().path(), QChar::fromLatin1(field.type));
-            sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
-            break;
-        }
-        }
+        resultValue(ctx, readRecordValue(cur.scan.version(), cur.scan.record(), i, cur.buffer));
         return SQLITE_OK;
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);

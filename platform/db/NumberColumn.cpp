@@ -148,7 +148,11 @@ bool NumberColumn::indexes() const {
     if (std::holds_alternative<std::vector<double>>(storage_))
         return false;
     // Values that stand for a large share of the records are no better found by an index than by a scan.
-    return min_ > max_ || recordsPerValue() <= std::max(kFewRecords, double(size()) / kSelectiveShare);
+    return min_ > max_ || isSelective(recordsPerValue(), double(size()));
+}
+
+bool NumberColumn::isSelective(double recordsPerValue, double records) {
+    return recordsPerValue <= std::max(kFewRecords, records / kSelectiveShare);
 }
 
 double NumberColumn::recordsPerValue() const {

@@ -28,6 +28,8 @@ public:
     std::uint32_t find(std::uint32_t from, std::uint32_t end, double value) const;
 
     bool indexes() const; // whether records() answers
+    // Whether an index pays on a column of that many records where a value holds that many.
+    static bool isSelective(double recordsPerValue, double records);
     // How many records a value has on average, for the planner.
     double recordsPerValue() const;
     // The records whose value equals value, in record order (needs indexes()).

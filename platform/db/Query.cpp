@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "Database.h"
 #include "Field.h"
+#include "RecordNumberColumns.h"
+#include "RecordRows.h"
 #include "RowStore.h"
 #include "Statement.h"
 
@@ -74,7 +76,7 @@ QString columnClassName(ColumnClass c, const QString& declaredType) {
 }
 
 // The field a result column gets when the dataset has no persistent fields.
-FieldType dynamicType(ColumnClass column, RowStore::Type firstValue) {
+FieldType dynamicType(ColumnClass column, CellValue::Type firstValue) {
     switch (column) {
     case ColumnClass::Integer:
         return FieldType::Integer;
@@ -85,9 +87,9 @@ FieldType dynamicType(ColumnClass column, RowStore::Type firstValue) {
     case ColumnClass::Date:
         return FieldType::Date;
     case ColumnClass::Unknown:
-        if (firstValue == RowStore::Type::Integer)
+        if (firstValue == CellValue::Type::Integer)
             return FieldType::Integer;
-        if (firstValue == RowStore::Type::Float)
+        if (firstValue == CellValue::Type::Float)
             return FieldType::Float;
         return FieldType::String;
     default:
@@ -102,20 +104,20 @@ int declaredSize(const QString& declaredType) {
                                  : declaredType.mid(open + 1, close - open - 1).section(u',', 0, 0).toInt();
 }
 
-double cellNumber(const RowStore::Cell& cell) {
-    return cell.type == RowStore::Type::Text ? QString::fromUtf8(cell.text).trimmed().toDouble() : cell.real;
+double cellNumber(const CellValue& cell) {
+    return cell.type == CellValue::Type::Text ? QString::fromUtf8(cell.text).trimmed().toDouble() : cell.real;
 }
 
-QVariant fieldValue(FieldType type, const RowStore::Cell& cell) {
-    if (cell.type == RowStore::Type::Null)
+QVariant fieldValue(FieldType type, const CellValue& cell) {
+    if (cell.type == CellValue::Type::Null)
         return QVariant();
     switch (type) {
     case FieldType::Float:
         return cellNumber(cell);
     case FieldType::Smallint:
-        return cell.type == RowStore::Type::Integer ? int(cell.integer) : int(cellNumber(cell));
+        return cell.type == CellValue::Type::Integer ? int(cell.integer) : int(cellNumber(cell));
     case FieldType::Integer:
-        return cell.type == RowStore::Type::Integer ? qlonglong(cell.integer) : qlonglong(cellNumber(cell));
+        return cell.type == CellValue::Type::Integer ? qlonglong(cell.integer) : qlonglong(cellNumber(cell));
     case FieldType::Boolean:
         return cellNumber(cell) != 0;
     case FieldType::Date:
@@ -124,9 +126,9 @@ QVariant fieldValue(FieldType type, const RowStore::Cell& cell) {
         break;
     }
     switch (cell.type) {
-    case RowStore::Type::Integer:
+    case CellValue::Type::Integer:
         return QString::number(cell.integer);
-    case RowStore::Type::Float:
+    case CellValue::Type::Float:
         return QString::number(cell.real, 'g', 15);
     default:
         return QString::fromUtf8(cell.text);
@@ -145,15 +147,22 @@ struct TQuery::Impl {
     std::vector<TField*> fields;
     std::vector<int> fieldColumn; // result column of each field
 
+    bool uniDirectional = false;
+
     bool active = false;
     std::unique_ptr<Statement> statement; // while rows remain to be fetched
-    RowStore rows;
+    std::unique_ptr<ResultRows> rows;     // while open
+    qint64 firstKept = 0;                 // rows before it were let go (one-directional reading)
     int columnCount = 0;
     QStringList columnNames;
     qint64 current = -1;
     bool bof = true, eof = true;
 
-    bool hasRows() const { return active && rows.size() > 0; }
+    qint64 fetched() const { return rows ? firstKept + rows->size() : 0; }
+    bool hasRows() const { return active && fetched() > 0; }
+    bool hasFirstRow() const { return rows && firstKept == 0 && rows->size() > 0; }
+    bool isKept(qint64 row) const { return active && row >= firstKept && row < fetched(); }
+    CellValue cell(qint64 row, int column) const { return rows->cell(row - firstKept, column); }
 };
 
 TQuery::TQuery(QObject* owner, const QString& name) : QObject(owner), d(std::make_unique<Impl>()) {
@@ -179,6 +188,15 @@ void TQuery::setDatabase(TDatabase* database) {
 
 TDatabase* TQuery::database() const {
     return d->database;
+}
+
+bool TQuery::UniDirectional() const {
+    return d->uniDirectional;
+}
+
+void TQuery::setUniDirectional(bool uniDirectional) {
+    Close();
+    d->uniDirectional = uniDirectional;
 }
 
 const QStringList& TQuery::SQL() const {
@@ -215,8 +233,8 @@ struct ResultColumns {
     std::vector<QString> declaredTypes;
     std::vector<ColumnClass> classes;
 
-    explicit ResultColumns(const Statement& statement) {
-        for (int c = 0; c < statement.columnCount(); ++c) {
+    ResultColumns(const Statement& statement, int visible) {
+        for (int c = 0; c < visible; ++c) {
             names << statement.columnName(c);
             declaredTypes.push_back(statement.declaredType(c));
             classes.push_back(classOf(declaredTypes.back()));
@@ -268,6 +286,28 @@ std::vector<int> persistentFieldColumns(const std::vector<TField*>& fields, cons
     return fieldColumn;
 }
 
+// Prepares the statement so that its rows can be kept as record numbers, when it qualifies (see
+// RecordNumberColumns and RecordRows): the statement is then replaced by one that also selects
+// them. Otherwise the statement stays and the rows will be kept as values.
+std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, std::unique_ptr<Statement>& statement,
+                                          const QString& text, int visible) {
+    const auto rewritten = RecordNumberColumns::rewrite(text);
+    if (!rewritten)
+        return nullptr;
+    std::unique_ptr<Statement> withRecords;
+    try {
+        withRecords = connection.prepare(rewritten->sql);
+    } catch (const DbError&) {
+        return nullptr; // a form this reading took for plain: the values serve
+    }
+    auto rows =
+        RecordRows::forStatement(withRecords->handle(), visible, rewritten->tables,
+                                 [&](const QString& table) { return connection.tableVersion(table); });
+    if (rows)
+        statement = std::move(withRecords);
+    return rows;
+}
+
 } // namespace
 
 void TQuery::Open() {
@@ -276,19 +316,32 @@ void TQuery::Open() {
     if (!d->database)
         throw DbError(QStringLiteral("%1: the dataset has no database").arg(objectName()));
     d->database->Open();
-    auto statement = d->database->connection().prepare(statementText());
+    Connection& connection = d->database->connection();
+    // The statement as written is prepared first: its errors and its columns are the ones reported.
+    auto statement = connection.prepare(statementText());
+    int visible = statement->columnCount();
+    std::unique_ptr<ResultRows> rows;
+    if (!d->uniDirectional)
+        rows = recordRowsFor(connection, statement, statementText(), visible);
+    if (!rows) {
+        if (statement->finished()) // let go while the other was prepared: a table changed meanwhile
+            statement = connection.prepare(statementText());
+        visible = statement->columnCount();
+        rows = std::make_unique<RowStore>(visible);
+    }
     bindParameters(*statement, d->positional, d->named, objectName());
-    const ResultColumns columns(*statement);
+    const ResultColumns columns(*statement, visible);
     d->columnCount = int(columns.names.size());
     d->columnNames = columns.names;
-    d->rows.clear();
+    d->rows = std::move(rows);
+    d->firstKept = 0;
     d->statement = std::move(statement);
     try {
         fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
         if (d->persistent.empty()) {
             // One field a column, typed by its declared type or, for an expression, by its first value.
             for (int c = 0; c < d->columnCount; ++c) {
-                const RowStore::Type first = d->rows.size() ? d->rows.cell(0, c).type : RowStore::Type::Null;
+                const CellValue::Type first = d->hasFirstRow() ? d->cell(0, c).type : CellValue::Type::Null;
                 auto field = std::unique_ptr<TField>(
                     new TField(this, columns.names[c], dynamicType(columns.classes[c], first),
                                declaredSize(columns.declaredTypes[c]), TField::Dynamic{}));
@@ -302,7 +355,7 @@ void TQuery::Open() {
         }
     } catch (...) {
         d->statement.reset();
-        d->rows.clear();
+        d->rows.reset();
         d->columnNames.clear();
         d->fields = d->persistent;
         d->fieldColumn.clear();
@@ -313,9 +366,9 @@ void TQuery::Open() {
         d->statement->setDrain([this] { fetchAll(); });
 
     d->active = true;
-    d->current = d->rows.size() > 0 ? 0 : -1;
+    d->current = d->fetched() > 0 ? 0 : -1;
     d->bof = true;
-    d->eof = d->rows.size() == 0;
+    d->eof = d->fetched() == 0;
     emit activeChanged(true);
     emit currentRowChanged(d->current);
 }
@@ -324,7 +377,8 @@ void TQuery::Close() {
     if (!d->active)
         return;
     d->statement.reset();
-    d->rows.clear();
+    d->rows.reset();
+    d->firstKept = 0;
     d->active = false;
     d->current = -1;
     d->bof = d->eof = true;
@@ -365,9 +419,9 @@ void TQuery::First() {
 void TQuery::Next() {
     if (!d->hasRows())
         return;
-    if (d->current + 1 >= d->rows.size())
+    if (d->current + 1 >= d->fetched())
         fetchMore(kBatchRows);
-    if (d->current + 1 >= d->rows.size()) {
+    if (d->current + 1 >= d->fetched()) {
         d->eof = true;
         return;
     }
@@ -392,7 +446,7 @@ void TQuery::Last() {
     if (!d->hasRows())
         return;
     fetchAll();
-    const qint64 last = d->rows.size() - 1;
+    const qint64 last = d->fetched() - 1;
     const bool moved = d->current != last;
     d->current = last;
     d->eof = true;
@@ -414,9 +468,9 @@ qint64 TQuery::RecNo() const {
 void TQuery::setRecNo(qint64 row) {
     if (!d->hasRows())
         return;
-    if (row >= d->rows.size())
-        fetchMore(row + 1 - d->rows.size());
-    row = std::clamp<qint64>(row, 0, d->rows.size() - 1);
+    if (row >= d->fetched())
+        fetchMore(row + 1 - d->fetched());
+    row = std::clamp<qint64>(row, 0, d->fetched() - 1);
     d->bof = d->eof = false;
     if (row == d->current)
         return;
@@ -425,7 +479,7 @@ void TQuery::setRecNo(qint64 row) {
 }
 
 qint64 TQuery::fetchedRowCount() const {
-    return d->active ? d->rows.size() : 0;
+    return d->active ? d->fetched() : 0;
 }
 
 bool TQuery::canFetchMore() const {
@@ -435,17 +489,21 @@ bool TQuery::canFetchMore() const {
 void TQuery::fetchMore(qint64 rows) {
     if (!canFetchMore())
         return;
-    const qint64 first = d->rows.size();
+    if (d->uniDirectional && d->active) {
+        d->firstKept = d->fetched();
+        d->rows->clear();
+    }
+    const qint64 first = d->fetched();
     try {
         for (qint64 k = 0; k < rows && d->statement->step(); ++k)
-            d->rows.append(d->statement->handle(), d->columnCount);
+            d->rows->append(d->statement->handle());
     } catch (const DbError&) {
-        if (d->active && d->rows.size() > first)
-            emit rowsFetched(first, d->rows.size() - 1);
+        if (d->active && d->fetched() > first)
+            emit rowsFetched(first, d->fetched() - 1);
         throw;
     }
-    if (d->active && d->rows.size() > first)
-        emit rowsFetched(first, d->rows.size() - 1);
+    if (d->active && d->fetched() > first)
+        emit rowsFetched(first, d->fetched() - 1);
 }
 
 void TQuery::fetchAll() {
@@ -470,10 +528,9 @@ TField* TQuery::FieldByName(const QString& name) const {
 }
 
 QVariant TQuery::value(qint64 row, int fieldIndex) const {
-    if (!d->active || row < 0 || row >= d->rows.size() || fieldIndex < 0 ||
-        fieldIndex >= int(d->fields.size()))
+    if (!d->isKept(row) || fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
         return QVariant();
-    return fieldValue(d->fields[fieldIndex]->type(), d->rows.cell(row, d->fieldColumn[fieldIndex]));
+    return fieldValue(d->fields[fieldIndex]->type(), d->cell(row, d->fieldColumn[fieldIndex]));
 }
 
 QString TQuery::displayText(qint64 row, int fieldIndex) const {
@@ -487,17 +544,17 @@ QStringList TQuery::columnNames() const {
 }
 
 QVariant TQuery::columnValue(qint64 row, int column) const {
-    if (!d->active || row < 0 || row >= d->rows.size() || column < 0 || column >= d->columnCount)
+    if (!d->isKept(row) || column < 0 || column >= d->columnCount)
         return QVariant();
-    const RowStore::Cell cell = d->rows.cell(row, column);
+    const CellValue cell = d->cell(row, column);
     switch (cell.type) {
-    case RowStore::Type::Null:
+    case CellValue::Type::Null:
         return QVariant();
-    case RowStore::Type::Integer:
+    case CellValue::Type::Integer:
         return qlonglong(cell.integer);
-    case RowStore::Type::Float:
+    case CellValue::Type::Float:
         return cell.real;
-    case RowStore::Type::Text:
+    case CellValue::Type::Text:
         break;
     }
     return QString::fromUtf8(cell.text);

@@ -16,8 +16,10 @@ class TField;
 // A statement over the directory and, while open, its result: a current row, movement,
 // bookmarks (row numbers) and field objects that read the current row.
 //
-// The result is fetched lazily in batches, so a million-row result opens at once; rows are kept
-// in a compact form, never as a million decoded QVariant rows. Row numbers count from 0.
+// The result is fetched lazily in batches, so a million-row result opens at once. A row of a plain
+// query over the directory's tables is kept as the numbers of the records it came from, and its
+// values are read from the table files when asked for (the files as they were when the statement
+// ran); other rows are kept as packed copies of their values. Row numbers count from 0.
 class TQuery : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,12 @@ public:
 
     void setDatabase(TDatabase* database);
     TDatabase* database() const;
+
+    // A one-directional dataset keeps only the rows of its last fetched batch, for a result read
+    // once from front to back: the rows let go read as closed ones (NULL, no field value). Changing
+    // it closes the dataset.
+    bool UniDirectional() const;
+    void setUniDirectional(bool uniDirectional);
 
     // Replacing the statement closes the dataset and drops the parameters' values.
     const QStringList& SQL() const;

@@ -57,7 +57,8 @@ char* RowStore::reserve(std::size_t bytes) {
     return p;
 }
 
-void RowStore::append(sqlite3_stmt* stmt, int columns) {
+void RowStore::append(sqlite3_stmt* stmt) {
+    const int columns = columns_;
     // Each value is read from the engine once, sized, then copied.
     std::size_t bytes = 0;
     cells_.resize(std::size_t(columns));
@@ -87,20 +88,20 @@ void RowStore::append(sqlite3_stmt* stmt, int columns) {
     for (const Pending& cell : cells_) {
         switch (cell.type) {
         case SQLITE_INTEGER:
-            *p++ = char(Type::Integer);
+            *p++ = char(CellValue::Type::Integer);
             std::memcpy(p, &cell.integer, 8);
             p += 8;
             break;
         case SQLITE_FLOAT:
-            *p++ = char(Type::Float);
+            *p++ = char(CellValue::Type::Float);
             std::memcpy(p, &cell.real, 8);
             p += 8;
             break;
         case SQLITE_NULL:
-            *p++ = char(Type::Null);
+            *p++ = char(CellValue::Type::Null);
             break;
         default:
-            *p++ = char(Type::Text);
+            *p++ = char(CellValue::Type::Text);
             p = putVarint(p, cell.length);
             if (cell.length)
                 std::memcpy(p, cell.text, cell.length);
@@ -109,29 +110,29 @@ void RowStore::append(sqlite3_stmt* stmt, int columns) {
     }
 }
 
-RowStore::Cell RowStore::cell(std::int64_t row, int column) const {
+CellValue RowStore::cell(std::int64_t row, int column) const {
     const char* p = rows_[std::size_t(row)];
     for (int c = 0;; ++c) {
-        const auto type = Type(*p++);
-        Cell cell;
+        const auto type = CellValue::Type(*p++);
+        CellValue cell;
         cell.type = type;
         std::uint64_t n = 0;
         switch (type) {
-        case Type::Integer:
+        case CellValue::Type::Integer:
             std::memcpy(&cell.integer, p, 8);
             cell.real = double(cell.integer);
             p += 8;
             break;
-        case Type::Float:
+        case CellValue::Type::Float:
             std::memcpy(&cell.real, p, 8);
             p += 8;
             break;
-        case Type::Text:
+        case CellValue::Type::Text:
             p = getVarint(p, n);
             cell.text = std::string_view(p, n);
             p += n;
             break;
-        case Type::Null:
+        case CellValue::Type::Null:
             break;
         }
         if (c == column)

@@ -1,34 +1,29 @@
 #pragma once
 
+#include "ResultRows.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace db {
 
-// The fetched rows of a result, packed into large byte blocks: per cell a type byte and its value
-// (8 bytes for numbers, a length and the UTF-8 bytes for text). A row costs little more than its
-// data, so a long result held in full stays compact.
-class RowStore {
+// Fetched rows kept as copies of their values, packed into large byte blocks: per cell a type
+// byte and its value (8 bytes for numbers, a length and the UTF-8 bytes for text). It serves any
+// statement: expressions, aggregates, and rows whose records cannot be read again.
+class RowStore : public ResultRows {
 public:
-    enum class Type : std::uint8_t { Null, Integer, Float, Text };
-    struct Cell {
-        Type type = Type::Null;
-        std::int64_t integer = 0;
-        double real = 0;
-        std::string_view text;
-    };
+    explicit RowStore(int columns) : columns_(columns) {}
 
-    void clear();
-    void append(sqlite3_stmt* stmt, int columns); // the statement's current row
-    std::int64_t size() const { return std::int64_t(rows_.size()); }
-    Cell cell(std::int64_t row, int column) const; // row < size()
+    void append(sqlite3_stmt* stmt) override;
+    std::int64_t size() const override { return std::int64_t(rows_.size()); }
+    CellValue cell(std::int64_t row, int column) const override;
+    void clear() override;
 
 private:
     char* reserve(std::size_t bytes);
+    int columns_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t used_ = 0;     // in the last block
     std::size_t capacity_ = 0; // of the last block

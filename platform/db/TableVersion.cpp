@@ -132,51 +132,71 @@ bool readWhole(std::string_view field, std::int32_t& value) {
 
 } // namespace
 
-void TableVersion::buildNumbers(const std::vector<int>& columns) const {
+void TableVersion::buildNumbers(int column) const {
     const std::uint32_t n = table_->recordCount();
-    std::vector<NumberColumn> built;
-    built.reserve(columns.size());
-    for (const int column : columns)
-        built.emplace_back(n, columns_[column].length);
-    std::vector<char> whole(columns.size());
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const Column& c = columns_[columns[k]];
-        whole[k] = c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
-    }
+    const Column& c = columns_[column];
+    NumberColumn built(n, c.length);
+    const bool whole =
+        c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
     const char* record = records_;
     for (std::uint32_t r = 0; r < n; ++r, record += recordLength_) {
         if (isDeleted(record))
             continue;
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            const Column& c = columns_[columns[k]];
-            std::int32_t w = 0;
-            if (whole[k] && readWhole({record + c.offset, std::size_t(c.length)}, w))
-                built[k].setWhole(r, w);
-            else
-                built[k].set(r, numberAt(record, r, c));
-        }
+        std::int32_t w = 0;
+        if (whole && readWhole({record + c.offset, std::size_t(c.length)}, w))
+            built.setWhole(r, w);
+        else
+            built.set(r, numberAt(record, r, c));
     }
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        numbers_.emplace(columns[k], std::move(built[k]));
+    numbers_.emplace(column, std::move(built));
 }
 
 const NumberColumn& TableVersion::numbers(int column) const {
     if (!numbers_.count(column))
-        buildNumbers({column});
+        buildNumbers(column);
     return numbers_.at(column);
 }
 
-void TableVersion::prepareNumbers() const {
-    std::vector<int> columns;
-    for (int i = 0; i < int(columns_.size()); ++i)
-        if (columns_[i].kind == ColumnKind::Number && !numbers_.count(i))
-            columns.push_back(i);
-    if (columns.empty())
-        return;
-    buildNumbers(columns);
-    for (const int column : columns)
-        if (const NumberColumn& values = numbers_.at(column); values.indexes())
-            values.prepareIndex();
+NumberSample TableVersion::sampleNumbers(int column) const {
+    constexpr std::uint32_t kSampleSize = 1024;
+    auto [it, added] = samples_.try_emplace(column);
+    if (!added)
+        return it->second;
+    // The same figures NumberColumn::indexes and recordsPerValue give, from every step-th record.
+    const std::uint32_t n = table_->recordCount();
+    const std::uint32_t step = std::max<std::uint32_t>(1, n / kSampleSize);
+    std::uint32_t seen = 0, whole = 0;
+    std::int64_t low = 0, high = -1;
+    bool fractions = false;
+    try {
+        for (std::uint32_t r = 0; r < n; r += step) {
+            const char* record = records_ + std::size_t(r) * recordLength_;
+            if (isDeleted(record))
+                continue;
+            ++seen;
+            const auto v = numberAt(record, r, columns_[column]);
+            if (!v)
+                continue;
+            if (std::trunc(*v) != *v || std::fabs(*v) > double(std::numeric_limits<std::int32_t>::max())) {
+                fractions = true;
+                continue;
+            }
+            const auto w = std::int64_t(*v);
+            low = whole == 0 ? w : std::min(low, w);
+            high = whole == 0 ? w : std::max(high, w);
+            ++whole;
+        }
+    } catch (const std::exception&) {
+        return it->second; // a column that cannot be read: the scan will say so
+    }
+    if (seen == 0 || fractions)
+        return it->second;
+    const double wholeRecords = double(n) * whole / seen;
+    const double range = whole == 0 ? 1 : double(high - low) + 1;
+    // A sample sees a few of the values of a wide range: the range bounds how many there are.
+    const double perValue = whole == 0 ? 0 : wholeRecords / std::max(1.0, std::min(range, wholeRecords));
+    it->second = {NumberColumn::isSelective(perValue, double(n)), perValue};
+    return it->second;
 }
 
 const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {

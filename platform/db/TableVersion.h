@@ -34,6 +34,14 @@ struct Column {
     bool integerType = false; // declared INTEGER: whole values read as integers
 };
 
+// What the planner knows of a numeric column before it is read: figures from a sample of records
+// spread over the table. Planning reads next to nothing this way, and plans the same whatever search
+// aids are built or cached.
+struct NumberSample {
+    bool selective = false;     // whether an index on the column pays (see NumberColumn::indexes)
+    double recordsPerValue = 0; // records that hold one value, on average
+};
+
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
 class TableVersion {
@@ -54,9 +62,8 @@ public:
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
-    // Builds them, and their groups, for every N and F column in one pass over the records, so that
-    // the first search by a number costs what the next one does.
-    void prepareNumbers() const;
+    // The planner's figures for a Number or Binary column, from a sample taken at the first call.
+    NumberSample sampleNumbers(int column) const;
     // A text column's first four bytes of every record as LIKE keys (likeKeyTable), packed with the first
     // byte lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
     const std::vector<std::uint32_t>& prefixes(int column) const;
@@ -74,16 +81,16 @@ public:
     const std::vector<std::uint32_t>& sortedRecords(int column, bool descending) const;
 
 private:
-    void buildNumbers(const std::vector<int>& columns) const;
+    void buildNumbers(int column) const;
     std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
 
-public:
 private:
     std::shared_ptr<const DbfTable> table_;
     const char* records_ = nullptr;
     std::size_t recordLength_ = 0;
     std::vector<Column> columns_;
     mutable std::unordered_map<int, NumberColumn> numbers_;
+    mutable std::unordered_map<int, NumberSample> samples_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> sortedRecords_; // by column * 2 + descending
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;

@@ -27,6 +27,7 @@ int run(const ConsoleArguments& args) {
     else
         database.setAliasName(args.where);
     db::TQuery query(nullptr, QStringLiteral("Query"));
+    query.setUniDirectional(true); // each row is written as it comes and then let go
     query.setDatabase(&database);
     query.setSQL({args.statement});
     for (std::size_t i = 0; i < args.parameters.size(); ++i)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db {
+
+// A query with the record number of each table it reads appended to its result columns, so that a
+// fetched row can be kept as record numbers and its values read again from the tables.
+//
+// Only a plain SELECT over named tables qualifies: no DISTINCT, grouping, compound parts, window
+// definitions or subqueries among the result columns (their rows are not single records), no
+// subquery, table function or index hint in FROM. Anything else, and anything this reading does
+// not recognise, gets no rewrite; the caller then keeps the values themselves.
+struct RecordNumberColumns {
+    QString sql;        // the statement with one "<qualifier>.rowid" column more per table
+    QStringList tables; // the table each added column belongs to, in order (as written, unquoted)
+
+    static std::optional<RecordNumberColumns> rewrite(const QString& sql);
+};
+
+} // namespace db

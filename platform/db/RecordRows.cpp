@@ -1,0 +1,120 @@
+#include "RecordRows.h"
+
+#include "RecordValue.h"
+#include "TableVersion.h"
+
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+// The engine names a table's row number so, whatever the query called it.
+constexpr const char* kRowidOrigin = "rowid";
+// Where the engine's tables live (see Connection).
+constexpr const char* kTableSchema = "temp";
+
+int widthFor(std::uint64_t largest) {
+    int width = 1;
+    while (width < 8 && (largest >> (8 * width)) != 0)
+        ++width;
+    return width;
+}
+
+QString textOf(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+int columnNamed(const TableVersion& version, const QString& name) {
+    const auto& columns = version.columns();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(k);
+    return -1;
+}
+
+} // namespace
+
+std::unique_ptr<RecordRows> RecordRows::forStatement(sqlite3_stmt* stmt, int columns,
+                                                     const QStringList& tables,
+                                                     const VersionLookup& versionOf) {
+    if (!stmt || sqlite3_column_count(stmt) != columns + int(tables.size()))
+        return nullptr;
+    std::vector<Table> kept;
+    for (qsizetype j = 0; j < tables.size(); ++j) {
+        const int column = columns + int(j);
+        const QString origin = textOf(sqlite3_column_origin_name(stmt, column));
+        const QString table = textOf(sqlite3_column_table_name(stmt, column));
+        auto version = versionOf(table);
+        // The added column must be the row number itself, not a field that happens to be named so.
+        if (!version || origin != QLatin1String(kRowidOrigin) || columnNamed(*version, origin) >= 0 ||
+            table.compare(tables[j], Qt::CaseInsensitive) != 0)
+            return nullptr;
+        for (const Table& other : kept)
+            if (other.version == version) // one table read twice: a value's record would be ambiguous
+                return nullptr;
+        kept.push_back({std::move(version), 0, 0});
+    }
+    std::vector<Source> sources;
+    for (int c = 0; c < columns; ++c) {
+        const QString schema = textOf(sqlite3_column_database_name(stmt, c));
+        const QString table = textOf(sqlite3_column_table_name(stmt, c));
+        const QString origin = textOf(sqlite3_column_origin_name(stmt, c));
+        if (schema != QLatin1String(kTableSchema) || table.isEmpty())
+            return nullptr;
+        qsizetype j = 0;
+        while (j < tables.size() && tables[j].compare(table, Qt::CaseInsensitive) != 0)
+            ++j;
+        if (j == tables.size())
+            return nullptr;
+        const int column = columnNamed(*kept[std::size_t(j)].version, origin);
+        if (column < 0)
+            return nullptr;
+        sources.push_back({int(j), column});
+    }
+    return std::unique_ptr<RecordRows>(new RecordRows(std::move(kept), std::move(sources), columns));
+}
+
+RecordRows::RecordRows(std::vector<Table> tables, std::vector<Source> sources, int visibleColumns)
+    : tables_(std::move(tables)), sources_(std::move(sources)), visibleColumns_(visibleColumns) {
+    for (Table& table : tables_) {
+        table.width = widthFor(std::uint64_t(table.version->table().recordCount()));
+        table.offset = rowBytes_;
+        rowBytes_ += table.width;
+    }
+}
+
+void RecordRows::append(sqlite3_stmt* stmt) {
+    if (rows_ % kRowsPerBlock == 0 && std::size_t(rows_ / kRowsPerBlock) == blocks_.size())
+        blocks_.push_back(std::make_unique<unsigned char[]>(std::size_t(kRowsPerBlock * rowBytes_)));
+    unsigned char* row =
+        blocks_[std::size_t(rows_ / kRowsPerBlock)].get() + (rows_ % kRowsPerBlock) * rowBytes_;
+    for (std::size_t j = 0; j < tables_.size(); ++j) {
+        const int column = visibleColumns_ + int(j);
+        const std::uint64_t stored = sqlite3_column_type(stmt, column) == SQLITE_NULL
+                                         ? 0
+                                         : std::uint64_t(sqlite3_column_int64(stmt, column)) + 1;
+        for (int b = 0; b < tables_[j].width; ++b)
+            row[tables_[j].offset + b] = static_cast<unsigned char>(stored >> (8 * b));
+    }
+    ++rows_;
+}
+
+CellValue RecordRows::cell(std::int64_t row, int column) const {
+    const Source& source = sources_[std::size_t(column)];
+    const Table& table = tables_[std::size_t(source.table)];
+    const unsigned char* p =
+        blocks_[std::size_t(row / kRowsPerBlock)].get() + (row % kRowsPerBlock) * rowBytes_ + table.offset;
+    std::uint64_t stored = 0;
+    for (int b = 0; b < table.width; ++b)
+        stored |= std::uint64_t(p[b]) << (8 * b);
+    if (stored == 0) // no record of this table joined the row
+        return CellValue::null();
+    return readRecordValue(*table.version, std::uint32_t(stored - 1), source.column, buffer_);
+}
+
+void RecordRows::clear() {
+    blocks_.clear();
+    rows_ = 0;
+}
+
+} // namespace db

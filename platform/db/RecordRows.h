@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ResultRows.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db {
+
+class TableVersion;
+
+// Fetched rows kept as the record numbers they were read from, one for each table the statement
+// reads, in as few bytes as each table's size needs: a row of the directory's search costs five
+// bytes. Values are read from the table versions when asked for; the versions stay alive while
+// the rows refer to them, so a file replaced on disk does not change rows already fetched.
+class RecordRows : public ResultRows {
+public:
+    using VersionLookup = std::function<std::shared_ptr<const TableVersion>(const QString& table)>;
+
+    // The rows of a statement prepared from RecordNumberColumns: its first `columns` result columns
+    // are the visible ones, then one record number per table of `tables`. Empty unless every visible
+    // column is a plain column of exactly one of those tables, so that its value is the record's.
+    static std::unique_ptr<RecordRows>
+    forStatement(sqlite3_stmt* stmt, int columns, const QStringList& tables, const VersionLookup& versionOf);
+
+    void append(sqlite3_stmt* stmt) override;
+    std::int64_t size() const override { return rows_; }
+    CellValue cell(std::int64_t row, int column) const override;
+    void clear() override;
+
+private:
+    struct Table {
+        std::shared_ptr<const TableVersion> version;
+        int width = 0;  // bytes of a record number (stored plus one; 0 is no record)
+        int offset = 0; // in a row
+    };
+    struct Source {
+        int table = 0;  // index into tables_
+        int column = 0; // of the table version
+    };
+    static constexpr std::int64_t kRowsPerBlock = 16384;
+
+    RecordRows(std::vector<Table> tables, std::vector<Source> sources, int visibleColumns);
+
+    std::vector<Table> tables_;
+    std::vector<Source> sources_; // per visible column
+    int visibleColumns_;
+    int rowBytes_ = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    std::int64_t rows_ = 0;
+    mutable std::string buffer_; // the text of the last value read
+};
+
+} // namespace db

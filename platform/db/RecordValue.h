@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CellValue.h"
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+
+class TableVersion;
+
+// The value of one column of one record, exactly as the engine hands it to statements: text
+// decoded to UTF-8 without trailing blanks, numbers as integers when the column is declared
+// INTEGER and the value is whole, logical fields as 1, 0 or NULL, dates as YYYY-MM-DD. Text is
+// written into `buffer`, which the value borrows. Throws DbError for a field the engine cannot read.
+CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int column, std::string& buffer);
+
+} // namespace db
