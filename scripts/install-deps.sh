@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
-# Usage: scripts/install-deps.sh [--bench]   (--bench adds the tools the benchmark script compares against)
+# Installs every Debian package the build, the program, the package and the tests need.
+# Usage: scripts/install-deps.sh [--package | --bench]
+#   --package  only what scripts/package.sh needs to build the Debian package
+#   --bench    adds the tools the benchmark script compares against
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libxcb1-dev
-  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-urw-base35 fonts-dejavu-core fonts-liberation2
+build=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev libsqlite3-dev
+)
+packaging=(dpkg-dev file librsvg2-bin)
+runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
+checks=(
+  clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer
   python3 python3-dbfread poppler-utils libreoffice-writer-nogui gdal-bin
+  lintian desktop-file-utils appstream man-db
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(sqlite3 time); fi
+case "${1:-}" in
+  --package) packages=("${build[@]}" "${packaging[@]}") ;;
+  --bench) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}" sqlite3 time) ;;
+  *) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up and starts Кварсель. Without an alias table of your own
-# (~/.config/kvarsel/engine.ini or $KVARSEL_ENGINE_CONFIG) it opens the bundled sample directory.
+# Sets everything up and starts Кварсель. Without an alias table (see README.md) it opens the
+# bundled sample directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the whole suite on the normal build, then the
+# Sets everything up, builds, and runs every test: the whole suite on the normal build, the Debian
+# package (built, installed on this machine, tried and removed again: needs root), then the
 # engine's unit tests again under the address and undefined-behaviour sanitizers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${KVARSEL_BUILD_DIR:-$root/build}
 (cd "$build" && ctest --output-on-failure -j2 --timeout 600)
+"$root/tests/package/check-package.sh"
 
 asan=$build-asan
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVARSEL_SANITIZE=ON -DKVARSEL_BENCH=OFF >/dev/null

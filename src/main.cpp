@@ -1,10 +1,13 @@
 #include "Main.h"
+#include "CommandLine.h"
 #include "Program.h"
 #include "ProgramIcon.h"
 
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
 #include "forms/WindowSearch.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -19,6 +22,10 @@ int run(forms::Application& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<QString> answer = commandLineAnswer(argc, argv)) {
+        std::fputs(answer->toUtf8().constData(), stdout);
+        return 0;
+    }
     // A copy already on this desktop: leave before anything opens.
     if (forms::topLevelWindowExists(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара")))
         return 0;

@@ -14,16 +14,15 @@ struct AliasTarget {
     std::optional<CodePage> codePage;
 };
 
-// The engine's alias table. It is read from the INI file at $KVARSEL_ENGINE_CONFIG when that is
-// set, else from $XDG_CONFIG_HOME/kvarsel/engine.ini (~/.config/kvarsel/engine.ini) when that file
-// exists, else from the built-in table whose one alias STANDARD1 points at the bundled sample.
+// The engine's alias table, an INI file found as findAliasTable (AliasTableSearch.h) says:
+// $KVARSEL_ENGINE_CONFIG, the user's and then the system's XDG configuration folders. With none of
+// them, the one alias STANDARD1 points at the bundled sample directory, and the program says so once
+// on standard error, naming the places it looked.
 class AliasTable {
 public:
-    // The file the table is read from; empty when the built-in table applies.
-    static QString configFile();
-
-    // Resolves an alias, reading the table afresh. Throws DbError for an alias the table does not
-    // define, a folder that does not exist, an unknown code page or an unreadable table file.
+    // Resolves an alias, looking for and reading the table afresh. Throws DbError for an alias the
+    // table does not define, a folder that can't be used, an unknown code page, or a table file that
+    // can't be read or is refused (see readAliasTable).
     static AliasTarget resolve(const QString& alias);
 };
 

@@ -1,6 +1,8 @@
-// Where the engine finds its alias table, and what the table may say.
+// Where the engine finds its alias table, what the table may say, and which files it refuses.
 
 #include "AliasTable.h"
+#include "AliasTableFiles.h"
+#include "AliasTableSearch.h"
 #include "DbError.h"
 #include "EnvironmentGuard.h"
 #include "Field.h"
@@ -12,13 +14,231 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
-void writeText(const QString& path, const QString& text) {
+void writeText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
+    f.write(text);
+}
+
+// Paths of the cases below are relative to a scratch folder, written "@/..." and expanded by root().
+struct LookupCase {
+    const char* name;
+    QStringList existing; // files (or, ending in '/', folders) made before the search
+    const char* engineConfig;
+    const char* configHome;
+    const char* configDirs;
+    const char* executable;
+    const char* expectedFile;   // "" when no file is chosen
+    const char* expectedSample; // "" when no sample is chosen
+};
+
+class AliasTableLookup : public ::testing::TestWithParam<LookupCase> {
+protected:
+    QString root(const char* path) const { return QString::fromUtf8(path).replace("@", scratch.path()); }
+    TestDirectory scratch;
+};
+
+TEST_P(AliasTableLookup, ChoosesTheFirstPlaceThatHasATable) {
+    const LookupCase& c = GetParam();
+    for (const QString& path : c.existing) {
+        if (path.endsWith('/'))
+            QDir().mkpath(root(path.toUtf8().constData()));
+        else
+            writeText(root(path.toUtf8().constData()), "[STANDARD1]\npath=.\n");
+    }
+    const db::AliasTablePlaces places{root(c.engineConfig), root(c.configHome), root("@/home"),
+                                      root(c.configDirs), root(c.executable)};
+    const db::AliasTableChoice choice = db::findAliasTable(places);
+    EXPECT_EQ(choice.file, root(c.expectedFile));
+    EXPECT_EQ(choice.sampleFolder, root(c.expectedSample));
+    if (choice.file.isEmpty()) {
+        EXPECT_FALSE(choice.looked.isEmpty());
+    }
+}
+
+constexpr const char* userTable = "@/xdg/kvarsel/engine.ini";
+constexpr const char* homeTable = "@/home/.config/kvarsel/engine.ini";
+constexpr const char* systemTableA = "@/sys-a/kvarsel/engine.ini";
+constexpr const char* systemTableB = "@/sys-b/kvarsel/engine.ini";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AliasTableLookup,
+    ::testing::Values(
+        LookupCase{"TheVariableComesFirst",
+                   {"@/explicit.ini", userTable, systemTableA},
+                   "@/explicit.ini",
+                   "@/xdg",
+                   "@/sys-a",
+                   "",
+                   "@/explicit.ini",
+                   ""},
+        LookupCase{"TheVariableEvenWhenItsFileIsMissing",
+                   {userTable},
+                   "@/missing.ini",
+                   "@/xdg",
+                   "@/sys-a",
+                   "",
+                   "@/missing.ini",
+                   ""},
+        LookupCase{"ThenTheUsersConfigurationFolder",
+                   {userTable, homeTable, systemTableA},
+                   "",
+                   "@/xdg",
+                   "@/sys-a",
+                   "",
+                   userTable,
+                   ""},
+        LookupCase{"ThenDotConfigWithoutXdgConfigHome",
+                   {homeTable, systemTableA},
+                   "",
+                   "",
+                   "@/sys-a",
+                   "",
+                   homeTable,
+                   ""},
+        LookupCase{"ARelativeXdgConfigHomeIsIgnored", {homeTable}, "", "xdg", "@/sys-a", "", homeTable, ""},
+        LookupCase{"ThenTheSystemFoldersInOrder",
+                   {systemTableA, systemTableB},
+                   "",
+                   "@/xdg",
+                   "@/sys-a:@/sys-b",
+                   "",
+                   systemTableA,
+                   ""},
+        LookupCase{"ASystemFolderWithoutATableIsPassed",
+                   {systemTableB},
+                   "",
+                   "@/xdg",
+                   "@/sys-a:@/sys-b",
+                   "",
+                   systemTableB,
+                   ""},
+        LookupCase{"RelativeAndEmptySystemFoldersAreIgnored",
+                   {systemTableB},
+                   "",
+                   "@/xdg",
+                   "sys-a::@/sys-b",
+                   "",
+                   systemTableB,
+                   ""},
+        LookupCase{"ThenTheInstalledSample",
+                   {"@/usr/share/kvarsel/sample/", "@/usr/bin/"},
+                   "",
+                   "@/xdg",
+                   "@/sys-a",
+                   "@/usr/bin/kvarsel",
+                   "",
+                   "@/usr/share/kvarsel/sample"},
+        LookupCase{"OrTheBuildTreesSample",
+                   {"@/build/CMakeCache.txt", "@/build/sample/", "@/build/tools/kvarsel-sql/"},
+                   "",
+                   "@/xdg",
+                   "@/sys-a",
+                   "@/build/tools/kvarsel-sql/kvarsel-sql",
+                   "",
+                   "@/build/sample"},
+        LookupCase{"NoSampleBesideAProgramElsewhere",
+                   {"@/opt/bin/", "@/opt/sample/"},
+                   "",
+                   "@/xdg",
+                   "@/sys-a",
+                   "@/opt/bin/kvarsel",
+                   "",
+                   ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AliasTableSearch, WithoutXdgConfigDirsTheSystemTableIsInEtcXdg) {
+    const db::AliasTableChoice choice = db::findAliasTable({"", "/nonexistent-home/.config", "", "", ""});
+    if (choice.file.isEmpty()) {
+        EXPECT_TRUE(choice.looked.contains("/etc/xdg/kvarsel/engine.ini"))
+            << choice.looked.join(", ").toStdString();
+    } else {
+        EXPECT_EQ(choice.file, "/etc/xdg/kvarsel/engine.ini");
+    }
+}
+
+// What readAliasTable refuses, and the words that must be in its message.
+struct FileFault {
+    const char* name;
+    std::function<QString(const TestDirectory&)> make; // returns the path to read
+    QStringList words;
+};
+
+class AliasTableFileFault : public ::testing::TestWithParam<FileFault> {};
+
+TEST_P(AliasTableFileFault, IsRefusedWithTheRealCause) {
+    TestDirectory dir;
+    const QString path = GetParam().make(dir);
+    try {
+        db::readAliasTable(path);
+        FAIL() << "accepted " << path.toStdString();
+    } catch (const db::DbError& e) {
+        const QStringList words = QStringList(GetParam().words) << path;
+        for (const QString& word : words)
+            EXPECT_TRUE(e.message().contains(word)) << e.message().toStdString();
+    }
+}
+
+QString withText(const TestDirectory& dir, const QByteArray& text) {
+    const QString path = dir.file("engine.ini");
+    writeText(path, text);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AliasTableFileFault,
+    ::testing::Values(
+        FileFault{"Missing", [](const TestDirectory& d) { return d.file("none.ini"); }, {"does not exist"}},
+        FileFault{"AFolder",
+                  [](const TestDirectory& d) {
+                      QDir().mkpath(d.file("engine.ini"));
+                      return d.file("engine.ini");
+                  },
+                  {"a folder"}},
+        FileFault{"AFifoIsNotOpenedSoItCantHang",
+                  [](const TestDirectory& d) {
+                      ::mkfifo(QFile::encodeName(d.file("fifo")).constData(), 0600);
+                      return d.file("fifo");
+                  },
+                  {"a FIFO"}},
+        FileFault{"ADeviceIsNotReadWithoutEnd",
+                  [](const TestDirectory&) { return QString("/dev/zero"); },
+                  {"a device"}},
+        FileFault{"OverOneMegabyte",
+                  [](const TestDirectory& d) {
+                      return withText(d, "[STANDARD1]\npath=.\n" + QByteArray(db::maxAliasTableBytes, ';'));
+                  },
+                  {"bytes", QString::number(db::maxAliasTableBytes)}},
+        FileFault{"ANulInThePath",
+                  [](const TestDirectory& d) {
+                      return withText(d, QByteArray("[STANDARD1]\npath=/srv/dir\0ectory\n", 33));
+                  },
+                  {"NUL byte on line 2"}},
+        FileFault{"NotUtf8",
+                  [](const TestDirectory& d) { return withText(d, "[STANDARD1]\npath=/srv/\xcf\xf3\n"); },
+                  {"not UTF-8"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AliasTableFiles, ATableOfExactlyTheLimitIsRead) {
+    TestDirectory dir;
+    const QByteArray head = "[STANDARD1]\npath=.\n";
+    const QString path = withText(dir, head + QByteArray(db::maxAliasTableBytes - head.size(), ';'));
+    EXPECT_EQ(db::readAliasTable(path).size(), db::maxAliasTableBytes);
+}
+
+TEST(AliasTableFiles, FolderFaultsNameTheCause) {
+    TestDirectory dir;
+    writeText(dir.file("file"), "x");
+    EXPECT_EQ(db::aliasFolderFault(dir.path()), "");
+    EXPECT_EQ(db::aliasFolderFault(dir.file("missing")), "does not exist");
+    EXPECT_EQ(db::aliasFolderFault(dir.file("file")), "is not a folder");
+    EXPECT_TRUE(db::aliasFolderFault(dir.file("file/below")).contains("not a folder"));
 }
 
 class AliasTableTest : public ::testing::Test {
@@ -26,6 +246,7 @@ protected:
     AliasTableTest() {
         qunsetenv("KVARSEL_ENGINE_CONFIG");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path() + "/xdg"));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.path() + "/system"));
         qputenv("HOME", QFile::encodeName(config.path() + "/home"));
     }
     QString resolveMessage(const QString& alias) {
@@ -36,36 +257,22 @@ protected:
         }
         return QString();
     }
-    EnvironmentGuard guard{{"KVARSEL_ENGINE_CONFIG", "XDG_CONFIG_HOME", "HOME"}};
+    EnvironmentGuard guard{{"KVARSEL_ENGINE_CONFIG", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"}};
     TestDirectory config, data;
 };
 
-TEST_F(AliasTableTest, TheEnvironmentVariableComesFirst) {
-    const QString explicitFile = config.file("explicit.ini");
-    writeText(explicitFile, "[STANDARD1]\npath=" + data.path() + "\n");
-    writeText(config.file("xdg/kvarsel/engine.ini"), "[STANDARD1]\npath=/nowhere\n");
-    qputenv("KVARSEL_ENGINE_CONFIG", QFile::encodeName(explicitFile));
-    EXPECT_EQ(db::AliasTable::configFile(), explicitFile);
+TEST_F(AliasTableTest, TheSystemTableServesEveryUser) {
+    writeText(config.file("system/kvarsel/engine.ini"), ("[STANDARD1]\npath=" + data.path() + "\n").toUtf8());
     EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(data.path()));
-}
-
-TEST_F(AliasTableTest, ThenTheUsersConfigurationFolder) {
-    writeText(config.file("xdg/kvarsel/engine.ini"), "[STANDARD1]\npath=" + data.path() + "\n");
-    EXPECT_EQ(db::AliasTable::configFile(), config.file("xdg/kvarsel/engine.ini"));
-    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(data.path()));
-    qunsetenv("XDG_CONFIG_HOME"); // then ~/.config
-    writeText(config.file("home/.config/kvarsel/engine.ini"), "[STANDARD1]\npath=" + config.path() + "\n");
+    writeText(config.file("xdg/kvarsel/engine.ini"), ("[STANDARD1]\npath=" + config.path() + "\n").toUtf8());
     EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(config.path()));
 }
 
-TEST_F(AliasTableTest, ElseTheBuiltInAliasPointsAtTheBundledSample) {
-    EXPECT_TRUE(db::AliasTable::configFile().isEmpty());
-    const QString sample = QDir::cleanPath(QStringLiteral(KVARSEL_SAMPLE_DIR));
-    if (QFileInfo(sample).isDir())
-        EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, sample);
-    else
-        EXPECT_TRUE(resolveMessage("STANDARD1").contains(sample));
-    EXPECT_TRUE(resolveMessage("OTHER").contains("OTHER"));
+TEST_F(AliasTableTest, ElseTheBuiltInAliasPointsAtTheBuildTreesSample) {
+    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(KVARSEL_BUILD_SAMPLE_DIR));
+    const QString other = resolveMessage("OTHER");
+    EXPECT_TRUE(other.contains("OTHER") && other.contains(config.path() + "/xdg/kvarsel/engine.ini"))
+        << other.toStdString();
 }
 
 TEST_F(AliasTableTest, FaultsAreDatabaseErrorsThatSayWhatIsWrong) {
@@ -73,18 +280,23 @@ TEST_F(AliasTableTest, FaultsAreDatabaseErrorsThatSayWhatIsWrong) {
     qputenv("KVARSEL_ENGINE_CONFIG", QFile::encodeName(file));
     EXPECT_TRUE(resolveMessage("STANDARD1").contains(file)); // the named file does not exist
 
-    writeText(file, "[OTHER]\npath=" + data.path() + "\n");
+    writeText(file, ("[OTHER]\npath=" + data.path() + "\n").toUtf8());
     const QString unknown = resolveMessage("STANDARD1");
     EXPECT_TRUE(unknown.contains("STANDARD1") && unknown.contains(file)) << unknown.toStdString();
 
-    writeText(file, "[STANDARD1]\npath=" + data.path() + "/missing\n");
-    EXPECT_TRUE(resolveMessage("STANDARD1").contains(data.path() + "/missing"));
+    writeText(file, ("[STANDARD1]\npath=" + data.path() + "/missing\n").toUtf8());
+    EXPECT_EQ(resolveMessage("STANDARD1"),
+              "The folder " + data.path() + "/missing of alias STANDARD1 does not exist");
 
     writeText(file, "[STANDARD1]\n");
     EXPECT_TRUE(resolveMessage("STANDARD1").contains("no path"));
 
-    writeText(file, "[STANDARD1]\npath=" + data.path() + "\ncodepage=koi8\n");
+    writeText(file, ("[STANDARD1]\npath=" + data.path() + "\ncodepage=koi8\n").toUtf8());
     EXPECT_TRUE(resolveMessage("STANDARD1").contains("koi8"));
+
+    // The whole message comes through, not the part before the NUL.
+    writeText(file, QByteArray("[STANDARD1]\npath=/srv/dir\0ectory\n", 33));
+    EXPECT_TRUE(resolveMessage("STANDARD1").endsWith("NUL byte on line 2)"));
 }
 
 TEST_F(AliasTableTest, ReadsCommentsCaseAndRelativePaths) {
@@ -105,7 +317,7 @@ TEST_F(AliasTableTest, TheAliasCodePageOverridesTheLanguageDriverByte) {
     data.writeBytes(QStringLiteral("ulica.dbf"), w.bytes());
     const QString file = config.file("engine.ini");
     qputenv("KVARSEL_ENGINE_CONFIG", QFile::encodeName(file));
-    writeText(file, "[STANDARD1]\npath=" + data.path() + "\ncodepage=cp866\n");
+    writeText(file, ("[STANDARD1]\npath=" + data.path() + "\ncodepage=cp866\n").toUtf8());
 
     db::TDatabase database(nullptr, QStringLiteral("Database1"));
     database.setAliasName(QStringLiteral("STANDARD1"));

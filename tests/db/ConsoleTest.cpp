@@ -2,9 +2,14 @@
 
 #include "TestDirectory.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +22,17 @@ struct ConsoleRun {
 class ConsoleTest : public ::testing::Test {
 protected:
     ConsoleTest() { dir.writeStandard(); }
+    // asOtherUser: as root, the console runs as nobody, for whom a file of mode 0 is unreadable.
     ConsoleRun runConsole(const QStringList& args,
-                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                          bool asOtherUser = false) {
         QProcess p;
         p.setProcessEnvironment(env);
+        if (asOtherUser && ::geteuid() == 0)
+            p.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(127);
+            });
         p.start(QStringLiteral(KVARSEL_SQL_PATH), args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), p.exitStatus() == QProcess::CrashExit,
@@ -82,6 +94,70 @@ TEST_F(ConsoleTest, FindsAnAliasInTheAliasTable) {
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains("NOWHERE"));
 }
+
+TEST_F(ConsoleTest, SaysOnceWhenItFallsBackOnTheBundledSample) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("KVARSEL_ENGINE_CONFIG");
+    env.remove("XDG_CONFIG_HOME");
+    env.insert("HOME", dir.file("home"));
+    env.insert("XDG_CONFIG_DIRS", dir.file("system"));
+    const ConsoleRun r = runConsole({"STANDARD1", "select count(*) > 0 as found from tel"}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "found\n1\n");
+    EXPECT_EQ(r.err.count("bundled sample"), 1) << r.err.toStdString();
+    for (const QString& place : {dir.file("home/.config/kvarsel/engine.ini"),
+                                 dir.file("system/kvarsel/engine.ini"), QString(KVARSEL_BUILD_SAMPLE_DIR)})
+        EXPECT_TRUE(r.err.contains(place)) << r.err.toStdString();
+}
+
+// Permission denied is named as such, wherever on the way to the tables it happens. The item
+// "locked" of each case gets mode 0.
+struct Denial {
+    const char* name;
+    const char* variable; // the variable that leads to the table
+    const char* value;    // its value, below the scratch folder
+    const char* table;    // the alias table, below the scratch folder
+    const char* folder;   // the alias's folder, below the scratch folder
+    const char* locked;
+    const char* message;
+};
+
+class ConsoleDenial : public ConsoleTest, public ::testing::WithParamInterface<Denial> {};
+
+TEST_P(ConsoleDenial, NamesPermissionDenied) {
+    const Denial& c = GetParam();
+    const QString table = dir.file(c.table);
+    QDir().mkpath(QFileInfo(table).path());
+    QDir().mkpath(dir.file(c.folder));
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[STANDARD1]\npath=" + dir.file(c.folder) + "\n").toUtf8());
+    f.close();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(dir.file(c.locked)).constData(), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("KVARSEL_ENGINE_CONFIG");
+    env.insert(c.variable, dir.file(c.value));
+    const ConsoleRun r = runConsole({"STANDARD1", "select 1"}, env, true);
+    ::chmod(QFile::encodeName(dir.file(c.locked)).constData(), 0755);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message).replace("@", dir.path()))) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleDenial,
+    ::testing::Values(
+        Denial{"TheTableFile", "KVARSEL_ENGINE_CONFIG", "engine.ini", "engine.ini", "tables", "engine.ini",
+               "Cannot read the alias table @/engine.ini: permission denied"},
+        Denial{"AFolderAboveTheNamedTable", "KVARSEL_ENGINE_CONFIG", "config/engine.ini", "config/engine.ini",
+               "tables", "config", "Cannot read the alias table @/config/engine.ini: permission denied"},
+        Denial{"AFolderAboveTheUsersTable", "XDG_CONFIG_HOME", "config", "config/kvarsel/engine.ini",
+               "tables", "config",
+               "Cannot look for the alias table @/config/kvarsel/engine.ini: permission denied"},
+        Denial{"AFolderAboveTheTables", "KVARSEL_ENGINE_CONFIG", "engine.ini", "engine.ini", "locked/tables",
+               "locked",
+               "The folder @/locked/tables of alias STANDARD1 can't be reached: permission denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Failure {
     const char* name;

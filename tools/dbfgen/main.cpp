@@ -1,6 +1,7 @@
 // kvarsel-gen: writes a generated directory of Тарвинск for tests, benchmarks and the bundled sample.
 #include "DbError.h"
 #include "DirectoryGenerator.h"
+#include "core/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,11 +38,14 @@ bool readCount(const QCommandLineParser& parser, const QString& option, int& val
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvarsel-gen"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kvarselVersion));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a generated telephone directory (tel, ulica, kod_vrm, "
                        "pred_tel) as dBASE tables in Windows-1251."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions(
         {{QStringLiteral("out"), QStringLiteral("Folder to write the tables into."), QStringLiteral("DIR")},
          {QStringLiteral("subscribers"), QStringLiteral("Subscribers (default 5000)."), QStringLiteral("N")},

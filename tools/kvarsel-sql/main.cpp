@@ -1,12 +1,13 @@
 // kvarsel-sql WHERE STATEMENT [PARAM ...]: runs one statement over a folder of dBASE tables or an
 // engine alias and writes the result as tab-separated lines. Any error: a message on standard
-// error and exit code 1.
+// error and exit code 1. --help and --version answer on standard output.
 
 #include "ConsoleArguments.h"
 #include "Database.h"
 #include "DbError.h"
 #include "Query.h"
 #include "ResultWriter.h"
+#include "core/Version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,12 +16,26 @@
 
 namespace {
 
+// The whole message, even past a NUL byte that a file name or a table may have brought into it.
 int fail(const QString& message) {
-    std::fprintf(stderr, "kvarsel-sql: %s\n", message.toUtf8().constData());
+    const QByteArray line = QStringLiteral("kvarsel-sql: %1\n").arg(message).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     return 1;
 }
 
+int answer(const QString& text) {
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : fail(QStringLiteral("cannot write to standard output"));
+}
+
 int run(const ConsoleArguments& args) {
+    if (args.request == ConsoleArguments::Request::Help)
+        return answer(ConsoleArguments::usage());
+    if (args.request == ConsoleArguments::Request::Version)
+        return answer(QStringLiteral("kvarsel-sql %1").arg(QLatin1StringView(kvarselVersion)));
     db::TDatabase database(nullptr, QStringLiteral("Database"));
     if (args.whereIsFolder())
         database.setDirectory(args.where);
