@@ -128,7 +128,9 @@ if [ -n "$window" ]; then pass; else fail "no window of class $class from '$comm
 
 echo "== removing it"
 apt-get -o DPkg::Lock::Timeout=300 remove -y -q kvarsel >"$scratch/apt.log" 2>&1 || cat "$scratch/apt.log"
-if installed; then fail "apt-get remove"; else pass; fi
+# Nothing of it is left, not even a configuration state in dpkg's records.
+status=$(dpkg-query -W -f='${db:Status-Status}' kvarsel 2>/dev/null || true)
+if [ -z "$status" ] || [ "$status" = not-installed ]; then pass; else fail "dpkg still has kvarsel as $status"; fi
 left=$(for f in $(cat "$scratch/expected") /usr/share/kvarsel /usr/share/doc/kvarsel; do [ ! -e "$f" ] || echo "$f"; done)
 expect "left behind after removal" "$left" ""
 
