@@ -29,13 +29,13 @@ expect() {
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' kvarsel 2>/dev/null)" = installed ]; }
 
 # Whatever happens, the machine's own alias table comes back and the package goes.
-table_saved=no
+table_replaced=no table_saved=no
 etc_kvarsel_existed=yes
 [ -d "${system_table%/*}" ] || etc_kvarsel_existed=no
 cleanup() {
   if [ "$table_saved" = yes ]; then
     mv -f "$scratch/saved-engine.ini" "$system_table"
-  else
+  elif [ "$table_replaced" = yes ]; then
     rm -f "$system_table"
   fi
   [ "$etc_kvarsel_existed" = yes ] || rmdir "${system_table%/*}" 2>/dev/null || true
@@ -98,6 +98,7 @@ else
 fi
 
 echo "== a system-wide alias table in $system_table"
+table_replaced=yes
 if [ -e "$system_table" ]; then
   mv "$system_table" "$scratch/saved-engine.ini"
   table_saved=yes
