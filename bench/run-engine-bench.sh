@@ -1,105 +1,148 @@
 #!/usr/bin/env bash
-# The engine's benchmarks on a directory of a million subscribers, side by side with the same
-# statements run by GDAL's ogrinfo over the same DBF files and by the sqlite3 shell on a copy
-# imported with ogr2ogr and indexed on nom, fm and n_ul.
+# The engine's benchmarks, whole process against whole process: each statement run by kvarsel-sql
+# over the DBF files and by the sqlite3 shell over a copy imported with ogr2ogr and indexed on nom,
+# fm and n_ul; medians of five runs each. kvarsel-sql runs with an empty aid cache (the first start
+# after the table changed: XDG_CACHE_HOME is a folder of its own, emptied before each run) and with
+# a warm one. Then the in-process figures: bench_engine, and the main window from exec until it is
+# mapped under Xvfb with openbox.
 #
-# Usage: bench/run-engine-bench.sh
-#   KVARSEL_BUILD_DIR  the build folder (default build/; configure it as Release)
-#   KVARSEL_BENCH_DIR  the directory to run on (default $KVARSEL_BUILD_DIR/bench-data/dir1m);
-#                      generated when it holds no tel.DBF
-# Needs gdal-bin, sqlite3 and time (scripts/install-deps.sh --bench). The ogrinfo runs take up to a
-# minute each; every outside run is made once.
+# Usage: bench/run-engine-bench.sh [DIR ...]
+#   KVARSEL_BUILD_DIR  the build folder (default build/; configure it as Release or RelWithDebInfo)
+#   DIR                directories to run on (default: bench-data/dir1m, 1,000,000 subscribers, and
+#                      bench-data/varied1m, 1,000,000 of another shape: 60,000 streets, a named street
+#                      of key 0, subscribers without a number, more deleted records, long surnames);
+#                      the defaults are generated when missing.
+#   KVARSEL_BENCH_SKIP_INPROCESS=1  only the whole-process table
+# Needs gdal-bin, sqlite3 and time (scripts/install-deps.sh --bench); Xvfb, openbox and xdotool for
+# the window's figure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KVARSEL_BUILD_DIR:-$root/build}
-dir=${KVARSEL_BENCH_DIR:-$build/bench-data/dir1m}
-export KVARSEL_BENCH_DIR=$dir
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+runs=5
 
-for tool in ogrinfo ogr2ogr sqlite3 /usr/bin/time; do
+for tool in ogr2ogr sqlite3 /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh --bench" >&2; exit 1; }
 done
-cmake --build "$build" --target bench_engine kvarsel-gen kvarsel-sql >/dev/null
+cmake --build "$build" --target bench_engine kvarsel-gen kvarsel-sql kvarsel >/dev/null
 sql=$build/tools/kvarsel-sql/kvarsel-sql
-if [ ! -f "$dir/tel.DBF" ]; then
-  "$build/tools/dbfgen/kvarsel-gen" --out "$dir" --subscribers 1000000 --streets 2000 --regions 60 --seed 7
+gen=$build/tools/dbfgen/kvarsel-gen
+
+if [ $# -gt 0 ]; then
+  dirs=("$@")
+else
+  dirs=("$build/bench-data/dir1m" "$build/bench-data/varied1m")
+  [ -f "${dirs[0]}/tel.DBF" ] ||
+    "$gen" --out "${dirs[0]}" --subscribers 1000000 --streets 2000 --regions 60 --seed 7
+  [ -f "${dirs[1]}/tel.DBF" ] ||
+    "$gen" --out "${dirs[1]}" --subscribers 1000000 --streets 60000 --regions 60 --seed 11 --varied
 fi
 
-# The criteria the benchmark uses: a subscriber in the middle of tel.
-IFS=$'\t' read -r nom street house < <("$sql" "$dir" "select nom, n_ul, dom from tel limit 1 offset 500000" | tail -n 1)
-select="select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech from tel t,ulica u where t.n_ul = u.n_ul"
-names=(ByNumber BySurnamePrefix ByStreetOrderedBySurname ByStreetAndHouse StreetList)
-statements=(
-  "$select and t.nom = $nom order by t.nom"
-  "$select and t.fm LIKE 'ИВАН%' order by t.fm"
-  "$select and u.n_ul = $street order by t.fm"
-  "$select and u.n_ul = $street and t.dom = '$house' order by t.nom"
-  "select * from ulica order by name"
-)
+# Milliseconds of wall time and of processor time (user + system) of one run, the output dropped;
+# /usr/bin/time writes its figures to a file of their own.
+measure() {
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -o "$work/cpu" -f '%U %S' "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000000 )) $(awk '{printf "%d", ($1 + $2) * 1000}' "$work/cpu")"
+}
 
-echo "== ours: bench_engine (Google Benchmark) on $dir"
-"$build/bench/engine/bench_engine" --benchmark_out="$work/ours.json" --benchmark_out_format=json
-peak_kb=$(/usr/bin/time -f %M "$sql" "$dir" "${statements[1]}" 2>&1 >/dev/null | tail -n 1)
+for dir in "${dirs[@]}"; do
+  name=$(basename "$dir")
+  # The criteria: a subscriber in the middle of tel with a number and a street.
+  IFS=$'\t' read -r nom street < <("$sql" "$dir" \
+    "select nom, n_ul from tel where nom is not null and n_ul > 0 limit 1 offset 500000" | tail -n 1)
+  select="select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech from tel t,ulica u where t.n_ul = u.n_ul"
+  names=(ByNumber StreetBySurname StreetList AllByNumberLimit20 AllBySurnameLimit20 SurnamePrefix)
+  statements=(
+    "$select and t.nom = $nom order by t.nom"
+    "$select and u.n_ul = $street order by t.fm"
+    "select * from ulica order by name"
+    "$select order by t.nom limit 20"
+    "$select order by t.fm limit 20"
+    "$select and t.fm LIKE 'ИВАН%' order by t.fm"
+  )
 
-echo "== theirs: ogrinfo -dialect SQLite over the DBF files (one run each)"
-ms_now() { date +%s%N; }
-for i in "${!names[@]}"; do
-  start=$(ms_now)
-  ogrinfo -ro -q -dialect SQLite -sql "${statements[$i]}" "$dir" >/dev/null 2>&1
-  echo "${names[$i]} $(( ($(ms_now) - start) / 1000000 ))" | tee -a "$work/ogrinfo.txt"
-done
+  copy=$build/bench-data/$name.sqlite
+  if [ ! -f "$copy" ] || [ "$copy" -ot "$dir/tel.DBF" ]; then
+    rm -f "$copy"
+    ogr2ogr -f SQLite "$copy" "$dir" tel ulica
+    sqlite3 "$copy" "create index tel_nom on tel(nom); create index tel_fm on tel(fm);
+      create index tel_n_ul on tel(n_ul); create index ulica_n_ul on ulica(n_ul);"
+  fi
 
-echo "== theirs: sqlite3 on a copy imported with ogr2ogr, indexed on nom, fm and n_ul"
-start=$(ms_now)
-ogr2ogr -f SQLite "$work/copy.sqlite" "$dir" tel ulica
-sqlite3 "$work/copy.sqlite" "create index tel_nom on tel(nom); create index tel_fm on tel(fm);
-  create index tel_n_ul on tel(n_ul); create index ulica_n_ul on ulica(n_ul);"
-echo "import and indexes: $(( ($(ms_now) - start) / 1000000 )) ms"
-for i in "${!names[@]}"; do
-  # The shell's timer measures the statement alone, without the process start: wall time in whole
-  # milliseconds, processor time (user + system) in microseconds.
-  times=$(printf '.output /dev/null\n.timer on\n%s;\n' "${statements[$i]}" | sqlite3 "$work/copy.sqlite" |
-          sed -n 's/^Run Time: real \([0-9.]*\) user \([0-9.]*\) sys \([0-9.]*\).*/\1 \2 \3/p' | tail -n 1)
-  rows=$(sqlite3 "$work/copy.sqlite" "select count(*) from (${statements[$i]})")
-  echo "${names[$i]} $times $rows" | tee -a "$work/sqlite3.txt"
-done
+  export XDG_CACHE_HOME=$work/cache-$name
+  : >"$work/$name.txt"
+  for i in "${!names[@]}"; do
+    s=${statements[$i]}
+    rows=$("$sql" "$dir" "select count(*) from ($s)" | tail -n 1)
+    lite_rows=$(sqlite3 "$copy" "select count(*) from ($s)")
+    for _ in $(seq $runs); do
+      rm -rf "$XDG_CACHE_HOME"
+      echo "${names[$i]} cold $(measure "$sql" "$dir" "$s")" >>"$work/$name.txt"
+    done
+    for _ in $(seq $runs); do
+      echo "${names[$i]} warm $(measure "$sql" "$dir" "$s")" >>"$work/$name.txt"
+    done
+    for _ in $(seq $runs); do
+      echo "${names[$i]} sqlite3 $(measure sqlite3 "$copy" "$s")" >>"$work/$name.txt"
+    done
+    echo "${names[$i]} rows $rows $lite_rows" >>"$work/$name.txt"
+  done
+  unset XDG_CACHE_HOME
 
-python3 - "$work" "$dir" "$peak_kb" <<'PY'
-import json, os, sys
-work, folder, peak_kb = sys.argv[1], sys.argv[2], int(sys.argv[3])
-ours = {b["name"].split("/iterations")[0]: b for b in json.load(open(os.path.join(work, "ours.json")))["benchmarks"]}
-ogr = {n: float(ms) for n, ms in (l.split() for l in open(os.path.join(work, "ogrinfo.txt")))}
-lite = {}
-for line in open(os.path.join(work, "sqlite3.txt")):
-    n, real, user, system, rows = line.split()
-    # Below the wall clock's millisecond the processor time tells more.
-    seconds = float(real) if float(real) >= 0.001 else float(user) + float(system)
-    lite[n] = (seconds * 1000, int(rows))
-
-def ms(b):
-    return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1000}[b["time_unit"]]
-
+  python3 - "$work/$name.txt" "$dir" <<'PY'
+import os, statistics, sys
+path, folder = sys.argv[1], sys.argv[2]
+runs, rows, order = {}, {}, []
+for line in open(path):
+    parts = line.split()
+    if parts[1] == "rows":
+        rows[parts[0]] = (parts[2], parts[3])
+        continue
+    if parts[0] not in order:
+        order.append(parts[0])
+    runs.setdefault((parts[0], parts[1]), []).append((int(parts[2]), int(parts[3])))
+def med(n, kind, k):
+    return statistics.median(r[k] for r in runs[(n, kind)])
 tel = os.path.getsize(os.path.join(folder, "tel.DBF"))
 print()
-print(f"Directory {folder}: tel.DBF {tel / 2**20:.0f} MiB")
-print(f"{'statement':26} {'rows':>6} {'ours first':>11} {'ours warm':>10} {'ogrinfo':>10} {'x first':>8}"
-      f" {'sqlite3':>9} {'x first':>8} {'x warm':>7}")
-worst_first = 0
-for n in ogr:
-    first, warm = ms(ours["FirstAfterStart/" + n]), ms(ours["Warm/" + n])
-    worst_first = max(worst_first, first)
-    rows = int(ours["Warm/" + n].get("rows", 0))
-    l_ms, l_rows = lite[n]
-    flag = "" if rows == l_rows else f"  (sqlite3 found {l_rows} rows)"
-    print(f"{n:26} {rows:>6} {first:>8.1f} ms {warm:>7.1f} ms {ogr[n]:>7.0f} ms {ogr[n] / first:>7.0f}x"
-          f" {l_ms:>6.1f} ms {l_ms / first:>7.1f}x {l_ms / warm:>6.1f}x{flag}")
-create = ms(ours["CreateDataModule"])
-print()
-print(f"creating DM1:                 {create:.1f} ms (goal <= 300 ms)")
-print(f"slowest first search:         {worst_first:.1f} ms (goal <= 50 ms)")
-print(f"search by number, table open: {ms(ours['Warm/ByNumber']):.2f} ms (goal <= 2 ms)")
-print(f"engine peak memory (kvarsel-sql, surname search): {peak_kb / 1024:.0f} MiB = {peak_kb * 1024 / tel:.2f} x tel.DBF"
-      f" (goal <= 1.5)")
-print("(sqlite3: its timer's wall time, or its processor time where the wall time reads below 1 ms.)")
+print(f"Directory {folder}: tel.DBF {tel / 2**20:.0f} MiB; medians of 5 whole processes, wall ms (processor ms)")
+print(f"{'statement':22} {'rows':>7} {'sqlite3':>12} {'ours, empty cache':>20} {'ratio':>6} {'ours, warm':>14} {'ratio':>6}")
+for n in order:
+    lite, cold, warm = med(n, "sqlite3", 0), med(n, "cold", 0), med(n, "warm", 0)
+    litec, coldc, warmc = med(n, "sqlite3", 1), med(n, "cold", 1), med(n, "warm", 1)
+    ours_rows, lite_rows = rows[n]
+    flag = "" if ours_rows == lite_rows else f"  (sqlite3 found {lite_rows})"
+    print(f"{n:22} {ours_rows:>7} {lite:>5.0f} ({litec:>4.0f}) {cold:>11.0f} ({coldc:>5.0f}) {cold / max(lite, 1):>6.1f}"
+          f" {warm:>6.0f} ({warmc:>4.0f}) {warm / max(lite, 1):>6.1f}{flag}")
+print("Goal: ours <= 2 x sqlite3 for every statement, both columns; the surname prefix keeps its lead.")
 PY
+done
+
+[ "${KVARSEL_BENCH_SKIP_INPROCESS:-}" = 1 ] && exit 0
+
+for dir in "${dirs[@]}"; do
+  echo
+  echo "== in process: bench_engine on $dir (the aid cache warm)"
+  KVARSEL_BENCH_DIR=$dir "$build/bench/engine/bench_engine" \
+    --benchmark_filter='CreateDataModule|BySurnamePrefix|OpenAllSubscribers' 2>&1 | grep -E '^[A-Z]'
+
+  if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null; then
+    printf '[STANDARD1]\npath=%s\n' "$dir" >"$work/engine.ini"
+    "$root/tests/desktop/with-xvfb.sh" bash -c '
+      openbox >/dev/null 2>&1 & wm=$!
+      sleep 1
+      for _ in 1 2 3 4 5; do
+        start=$(date +%s%N)
+        KVARSEL_ENGINE_CONFIG='"$work/engine.ini"' '"$build/src/kvarsel"' >/dev/null 2>&1 & app=$!
+        until xdotool search --onlyvisible --name "^Ведара$" >/dev/null 2>&1; do sleep 0.005; done
+        echo $(( ($(date +%s%N) - start) / 1000000 ))
+        kill $app; wait $app 2>/dev/null
+      done
+      kill $wm' >"$work/mapped.txt"
+    echo "exec -> main window mapped (Xvfb, openbox), median of 5: $(sort -n "$work/mapped.txt" | sed -n 3p) ms (goal <= 350 ms)"
+  fi
+done

@@ -22,6 +22,7 @@ constexpr double kIndexLookupCost = 1; // a lookup in a small table's text index
 constexpr double kLikeSelectivity = 1.0 / 20;
 constexpr double kEqualShareOfLargeTable = 1.0 / 1000;
 constexpr double kOrderShare = 1.0 / 50; // sorting record numbers, a record and a comparison at a time
+constexpr double kEngineSortShare = 20;  // the engine sorting a row of a result (about log2 of a large one)
 
 // One table of the engine: the slot of the file it reads.
 struct Vtab : sqlite3_vtab {
@@ -109,6 +110,7 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     const double records = std::max<double>(1, version.table().recordCount());
     std::vector<ScanStep> plan;
     double cost = records, rows = records;
+    bool valueUnknown = false; // an equality's value comes from another table or a parameter
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
         if (!c.usable || c.iColumn < 0 || c.iColumn >= int(version.columns().size()))
@@ -120,6 +122,8 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
             const Estimate estimate = equalityEstimate(version, c.iColumn, records);
             cost = std::min(cost, estimate.cost);
             rows = std::max(1.0, rows * estimate.selectivity);
+            sqlite3_value* value = nullptr;
+            valueUnknown = valueUnknown || sqlite3_vtab_rhs_value(info, i, &value) != SQLITE_OK;
         } else if (c.op == SQLITE_INDEX_CONSTRAINT_LIKE && kind == ColumnKind::Text) {
             plan.push_back({c.iColumn, ScanOp::Like});
             info->aConstraintUsage[i].argvIndex = int(plan.size());
@@ -137,7 +141,18 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         if (sortable) {
             plan.push_back({order.iColumn, order.desc ? ScanOp::Descending : ScanOp::Ascending});
             info->orderByConsumed = 1;
-            cost += rows * std::log2(rows + 2) * kOrderShare;
+            // Without filters the column's sorted order (a search aid) gives the records one by one;
+            // what filters find is sorted here.
+            if (plan.size() == 1)
+                cost = records * kNumberScanShare;
+            else
+                cost += rows * std::log2(rows + 2) * kOrderShare;
+            // An inner loop of a join orders only the rows of one outer row: the engine sorts the
+            // whole result again. Its planner does not count that sort when the outer loop is a
+            // table of ours, so it is counted here; else it would sort a million rows rather than
+            // read them in order from this table.
+            if (valueUnknown)
+                cost += rows * kEngineSortShare;
         }
     }
     info->estimatedCost = cost + rows;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace db {
@@ -144,6 +145,10 @@ bool NumberColumn::groupsByValue() const {
     return std::uint64_t(std::int64_t(max_) - min_) + 1 <= size() + kGroupingSlack;
 }
 
+bool NumberColumn::holdsWholeValues() const {
+    return !std::holds_alternative<std::vector<double>>(storage_);
+}
+
 bool NumberColumn::indexes() const {
     if (std::holds_alternative<std::vector<double>>(storage_))
         return false;
@@ -218,7 +223,7 @@ std::span<const std::uint32_t> NumberColumn::records(double value) const {
     if (!wanted || min_ > max_ || *wanted < min_ || *wanted > max_)
         return {};
     prepareIndex();
-    if (groupsByValue()) {
+    if (!groupStart_.empty()) {
         const std::size_t k = std::size_t(*wanted - min_);
         return {order_.data() + groupStart_[k], order_.data() + groupStart_[k + 1]};
     }
@@ -227,6 +232,122 @@ std::span<const std::uint32_t> NumberColumn::records(double value) const {
     const auto first = std::lower_bound(order_.begin(), order_.end(), double(*wanted), below);
     const auto last = std::upper_bound(first, order_.end(), double(*wanted), above);
     return {order_.data() + (first - order_.begin()), order_.data() + (last - order_.begin())};
+}
+
+const std::vector<std::uint32_t>& NumberColumn::recordsInOrder() const {
+    prepareIndex();
+    return order_;
+}
+
+namespace {
+
+// What precedes the values in a column's bytes.
+struct StoredColumn {
+    std::uint32_t width; // bytes a value: 1, 2 or 4 for whole numbers, 8 for doubles
+    std::int32_t min, max;
+    std::uint32_t wholeCount, records, reserved;
+};
+static_assert(sizeof(StoredColumn) == 24);
+
+} // namespace
+
+std::string NumberColumn::toBytes() const {
+    return std::visit(
+        [&](const auto& s) {
+            const auto& values = [&]() -> const auto& {
+                if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>)
+                    return s;
+                else
+                    return s.values;
+            }
+            ();
+            using T = typename std::decay_t<decltype(values)>::value_type;
+            const StoredColumn head{std::uint32_t(sizeof(T)),     min_, max_, wholeCount_,
+                                    std::uint32_t(values.size()), 0};
+            std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+            bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+            return bytes;
+        },
+        storage_);
+}
+
+std::optional<NumberColumn> NumberColumn::fromBytes(std::string_view bytes, std::uint32_t records) {
+    StoredColumn head{};
+    if (bytes.size() < sizeof head)
+        return std::nullopt;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    bytes.remove_prefix(sizeof head);
+    if (head.records != records || bytes.size() != std::size_t(records) * head.width ||
+        (head.wholeCount > 0 && head.min > head.max) ||
+        (head.wholeCount == 0 && !(head.min == 0 && head.max == -1)))
+        return std::nullopt;
+    NumberColumn column;
+    column.min_ = head.min;
+    column.max_ = head.max;
+    column.wholeCount_ = head.wholeCount;
+    // Whole values must lie in the range the header gives, and be as many: the index is built on that.
+    const auto wholeValues = [&](auto tag) -> bool {
+        using T = decltype(tag);
+        Whole<T> whole{std::vector<T>(records)};
+        std::memcpy(whole.values.data(), bytes.data(), bytes.size());
+        std::uint32_t count = 0;
+        for (const T v : whole.values) {
+            if (v == kNullOf<T>)
+                continue;
+            if (v < head.min || v > head.max)
+                return false;
+            ++count;
+        }
+        column.storage_ = std::move(whole);
+        return count == head.wholeCount;
+    };
+    switch (head.width) {
+    case 1:
+        return wholeValues(std::int8_t{}) ? std::optional(std::move(column)) : std::nullopt;
+    case 2:
+        return wholeValues(std::int16_t{}) ? std::optional(std::move(column)) : std::nullopt;
+    case 4:
+        return wholeValues(std::int32_t{}) ? std::optional(std::move(column)) : std::nullopt;
+    case 8: {
+        std::vector<double> values(records);
+        std::memcpy(values.data(), bytes.data(), bytes.size());
+        column.storage_ = std::move(values);
+        return column;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool NumberColumn::adoptIndex(std::vector<std::uint32_t> order) const {
+    const bool valid = std::visit(
+        [&](const auto& s) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+                return false;
+            } else {
+                using T = typename decltype(s.values)::value_type;
+                if (order.size() != wholeCount_)
+                    return false;
+                // Every record with a value, once, by value and then by record: the pairs strictly rise.
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    if (order[i] >= s.values.size() || s.values[order[i]] == kNullOf<T>)
+                        return false;
+                    if (i > 0) {
+                        const T a = s.values[order[i - 1]], b = s.values[order[i]];
+                        if (a > b || (a == b && order[i - 1] >= order[i]))
+                            return false;
+                    }
+                }
+                return true;
+            }
+        },
+        storage_);
+    if (!valid)
+        return false;
+    order_ = std::move(order);
+    groupStart_.clear();
+    indexed_ = true;
+    return true;
 }
 
 } // namespace db

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,21 +29,34 @@ public:
     // The first record in [from, end) whose value equals value; end when there is none.
     std::uint32_t find(std::uint32_t from, std::uint32_t end, double value) const;
 
-    bool indexes() const; // whether records() answers
+    bool holdsWholeValues() const; // every value whole: kept in 1, 2 or 4 bytes, and can be indexed
+    bool indexes() const;          // whether records() answers
     // Whether an index pays on a column of that many records where a value holds that many.
     static bool isSelective(double recordsPerValue, double records);
     // How many records a value has on average, for the planner.
     double recordsPerValue() const;
     // The records whose value equals value, in record order (needs indexes()).
     std::span<const std::uint32_t> records(double value) const;
-    // Builds the index now rather than at the first lookup (needs indexes()).
+    // Builds the index now rather than at the first lookup (needs whole values).
     void prepareIndex() const;
+    // The records with a value, in the order of the values and then of the records (whole values;
+    // builds the index).
+    const std::vector<std::uint32_t>& recordsInOrder() const;
+
+    // The values as bytes for the aid cache, and back: empty when the bytes are not those of a
+    // column of that many records (a corrupt or foreign cache).
+    std::string toBytes() const;
+    static std::optional<NumberColumn> fromBytes(std::string_view bytes, std::uint32_t records);
+    // The index as recordsInOrder() gives it, taken from the aid cache: false (and nothing
+    // changed) when it is not exactly that order of these values.
+    bool adoptIndex(std::vector<std::uint32_t> order) const;
 
 private:
     template <class T> struct Whole { std::vector<T> values; };
     using Storage =
         std::variant<Whole<std::int8_t>, Whole<std::int16_t>, Whole<std::int32_t>, std::vector<double>>;
 
+    NumberColumn() = default;
     void widen();
     std::size_t size() const;
     bool groupsByValue() const; // a narrow range: grouped, not sorted
@@ -50,8 +65,9 @@ private:
     std::int32_t min_ = 0, max_ = -1; // of the whole values set so far
     std::uint32_t wholeCount_ = 0;    // records holding a whole value
     mutable bool indexed_ = false;
-    mutable std::vector<std::uint32_t> groupStart_; // when grouped: by value - min_, one past the end last
-    mutable std::vector<std::uint32_t> order_;      // record numbers grouped or sorted by value
+    mutable std::vector<std::uint32_t>
+        groupStart_;                           // when grouped here: by value - min_, one past the end last
+    mutable std::vector<std::uint32_t> order_; // record numbers grouped or sorted by value
 };
 
 } // namespace db

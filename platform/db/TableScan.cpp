@@ -4,6 +4,7 @@
 #include "Utf8.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -111,6 +112,7 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     predicates_.clear();
     driver_ = {};
     candidates_.reset();
+    orderedBy_ = -1;
     prefiltered_ = false;
     position_ = 0;
     if (!prepareFilters(values)) {
@@ -148,11 +150,33 @@ bool TableScan::prepareFilters(sqlite3_value** values) {
 }
 
 void TableScan::addLike(const Column& column, int columnIndex, sqlite3_value* value) {
-    Predicate like = Predicate::like(column, textOf(value), version_->table().codePage());
+    const CodePage cp = version_->table().codePage();
+    Predicate like = Predicate::like(column, textOf(value), cp);
+    if (!version_->isSmall() && !candidates_ && driver_.kind == Driver::Kind::None)
+        addPrefixRange(like.pattern(), columnIndex);
     const auto [mask, want] = like.pattern().prefixKey();
-    if (!version_->isSmall() && mask != 0 && driver_.kind == Driver::Kind::None)
+    if (!version_->isSmall() && !candidates_ && mask != 0 && driver_.kind == Driver::Kind::None)
         driver_ = {Driver::Kind::Prefix, nullptr, 0, version_->prefixes(columnIndex).data(), mask, want};
     predicates_.push_back(std::move(like));
+}
+
+// The records whose text starts as the pattern's literal start requires, found in the column's
+// sorted order: in that order when the plan orders by the column, else in record order as a scan
+// would give them.
+void TableScan::addPrefixRange(const RawLikePattern& pattern, int columnIndex) {
+    const std::vector<std::uint32_t> weights = likePrefixWeights(pattern, version_->table().codePage());
+    if (weights.empty())
+        return;
+    const auto range = recordsStartingWith(version_->sortedRecords(columnIndex, false),
+                                           version_->textField(columnIndex), weights);
+    range_.assign(range.begin(), range.end());
+    const bool ordered =
+        !plan_.empty() && plan_.back().op == ScanOp::Ascending && plan_.back().column == columnIndex;
+    if (ordered)
+        orderedBy_ = columnIndex;
+    else
+        std::sort(range_.begin(), range_.end());
+    candidates_ = range_;
 }
 
 bool TableScan::addTextEquality(const Column& column, int columnIndex, sqlite3_value* value) {
@@ -172,7 +196,8 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
         return false;
     const NumberColumn& values = version_->numbers(columnIndex);
     if (values.indexes() && !candidates_) {
-        candidates_ = values.records(*number); // exactly the records that hold it
+        candidates_ =
+            version_->indexedNumbers(columnIndex).records(*number); // exactly the records that hold it
         return true;
     }
     if (driver_.kind == Driver::Kind::None && !candidates_)
@@ -190,7 +215,8 @@ void TableScan::sortAccepted(int column, bool descending) {
         sorted_.clear();
         for (settle(); position_ < end_; ++position_, settle())
             sorted_.push_back(record());
-        version_->sortRecords(sorted_, column, descending);
+        if (orderedBy_ != column || descending)
+            version_->sortRecords(sorted_, column, descending);
         candidates_ = sorted_;
     }
     prefiltered_ = true;

@@ -213,17 +213,79 @@ void TableVersion::buildNumbers(int column) const {
     numbers_.emplace(column, std::move(built));
 }
 
+AidCache* TableVersion::aids() const {
+    if (!aidsOpened_) {
+        aidsOpened_ = true;
+        if (!isSmall())
+            aids_ = std::make_unique<AidCache>(
+                table_->path(), AidKey{table_->identity(), table_->codePage(), table_->recordCount(),
+                                       std::uint32_t(recordLength_), std::string(table_->header())});
+    }
+    return aids_.get();
+}
+
 const NumberColumn& TableVersion::numbers(int column) const {
-    if (!numbers_.count(column))
-        buildNumbers(column);
-    return numbers_.at(column);
+    if (const auto it = numbers_.find(column); it != numbers_.end())
+        return it->second;
+    AidCache* cache = aids();
+    if (cache) {
+        if (const auto bytes = cache->read(AidKind::NumberValues, column))
+            if (auto cached = NumberColumn::fromBytes(*bytes, table_->recordCount()))
+                return numbers_.emplace(column, std::move(*cached)).first->second;
+    }
+    buildNumbers(column);
+    const NumberColumn& built = numbers_.at(column);
+    if (cache) {
+        cache->add(AidKind::NumberValues, column, built.toBytes());
+        cache->flush();
+    }
+    return built;
+}
+
+const NumberColumn& TableVersion::indexedNumbers(int column) const {
+    const NumberColumn& values = numbers(column);
+    if (indexed_[column] || !values.holdsWholeValues())
+        return values;
+    indexed_[column] = true;
+    AidCache* cache = aids();
+    auto cached = cache ? cache->readRecords(AidKind::NumberIndex, column) : std::nullopt;
+    if (!cached || !values.adoptIndex(std::move(*cached))) {
+        values.prepareIndex();
+        if (cache) {
+            cache->addRecords(AidKind::NumberIndex, column, values.recordsInOrder());
+            cache->flush();
+        }
+    }
+    return values;
 }
 
 NumberSample TableVersion::sampleNumbers(int column) const {
-    constexpr std::uint32_t kSampleSize = 1024;
     auto [it, added] = samples_.try_emplace(column);
     if (!added)
         return it->second;
+    // Kept in the aid cache too: the sample's records lie all over the file, and reading them
+    // costs more than the statement that asked.
+    AidCache* cache = aids();
+    std::array<double, 2> stored{}; // selective as 0 or 1, records per value
+    if (const auto bytes = cache ? cache->read(AidKind::Sample, column) : std::nullopt;
+        bytes && bytes->size() == sizeof stored) {
+        std::memcpy(stored.data(), bytes->data(), sizeof stored);
+        it->second = {stored[0] != 0, stored[1]};
+        return it->second;
+    }
+    it->second = sampleOf(column);
+    if (cache) {
+        stored = {it->second.selective ? 1.0 : 0.0, it->second.recordsPerValue};
+        cache->add(AidKind::Sample, column,
+                   std::string(reinterpret_cast<const char*>(stored.data()), sizeof stored));
+        cache->flush();
+    }
+    return it->second;
+}
+
+NumberSample TableVersion::sampleOf(int column) const {
+    constexpr std::uint32_t kSampleSize = 1024;
+    const NumberSample sample;
     // The same figures NumberColumn::indexes and recordsPerValue give, from every step-th record.
     const std::uint32_t n = table_->recordCount();
     const std::uint32_t step = std::max<std::uint32_t>(1, n / kSampleSize);
@@ -249,16 +311,15 @@ NumberSample TableVersion::sampleNumbers(int column) const {
             ++whole;
         }
     } catch (const std::exception&) {
-        return it->second; // a column that cannot be read: the scan will say so
+        return sample; // a column that cannot be read: the scan will say so
     }
     if (seen == 0 || fractions)
-        return it->second;
+        return sample;
     const double wholeRecords = double(n) * whole / seen;
     const double range = whole == 0 ? 1 : double(high - low) + 1;
     // A sample sees a few of the values of a wide range: the range bounds how many there are.
     const double perValue = whole == 0 ? 0 : wholeRecords / std::max(1.0, std::min(range, wholeRecords));
-    it->second = {NumberColumn::isSelective(perValue, double(n)), perValue};
-    return it->second;
+    return {NumberColumn::isSelective(perValue, double(n)), perValue};
 }
 
 const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
@@ -280,22 +341,15 @@ const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
     return it->second;
 }
 
+TextField TableVersion::textField(int column) const {
+    const Column& c = columns_[column];
+    return {records_, recordLength_, std::size_t(c.offset), std::size_t(c.length), table_->codePage()};
+}
+
 void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const {
     // Ties fall back on the record number, so the order is that of a stable sort.
-    const Column& c = columns_[column];
-    if (c.kind == ColumnKind::Text) {
-        const CodePage cp = table_->codePage();
-        std::vector<std::pair<std::string_view, std::uint32_t>> keyed;
-        keyed.reserve(records.size());
-        for (const std::uint32_t r : records)
-            keyed.emplace_back(trimmedText(records_ + r * recordLength_ + c.offset, std::size_t(c.length)),
-                               r);
-        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            const int order = compareRawText(a.first, b.first, cp);
-            return order != 0 ? (descending ? order > 0 : order < 0) : a.second < b.second;
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            records[i] = keyed[i].second;
+    if (columns_[column].kind == ColumnKind::Text) {
+        sortRecordsByText(records, textField(column), descending);
         return;
     }
     const NumberColumn& values = numbers(column);
@@ -313,16 +367,66 @@ void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, 
         records[i] = keyed[i].second;
 }
 
-const std::vector<std::uint32_t>& TableVersion::sortedRecords(int column, bool descending) const {
-    auto [it, added] = sortedRecords_.try_emplace(column * 2 + (descending ? 1 : 0));
-    if (added) {
+std::vector<std::uint32_t> TableVersion::ascendingRecords(int column) const {
+    AidCache* cache = aids();
+    if (cache)
+        if (auto cached = cache->readRecords(AidKind::Order, column))
+            return std::move(*cached);
+    std::vector<std::uint32_t> order;
+    const std::uint32_t n = table_->recordCount();
+    const bool numeric = columns_[column].kind != ColumnKind::Text;
+    if (numeric && numbers(column).holdsWholeValues()) {
+        // NULL first, then the index's order of the values; deleted records hold NULL there.
+        const NumberColumn& values = indexedNumbers(column);
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (!values.value(r) && !isDeleted(records_ + std::size_t(r) * recordLength_))
+                order.push_back(r);
+        const std::vector<std::uint32_t>& byValue = values.recordsInOrder();
+        order.insert(order.end(), byValue.begin(), byValue.end());
+    } else {
         const char* record = records_;
-        for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r, record += recordLength_)
+        for (std::uint32_t r = 0; r < n; ++r, record += recordLength_)
             if (!isDeleted(record))
-                it->second.push_back(r);
-        sortRecords(it->second, column, descending);
+                order.push_back(r);
+        sortRecords(order, column, false);
     }
-    return it->second;
+    if (cache) {
+        cache->addRecords(AidKind::Order, column, order);
+        cache->flush();
+    }
+    return order;
+}
+
+std::vector<std::uint32_t> TableVersion::descendingRecords(const std::vector<std::uint32_t>& ascending,
+                                                           int column) const {
+    // The runs of equal values in reverse, each run still in record order.
+    const bool text = columns_[column].kind == ColumnKind::Text;
+    const TextField field = textField(column);
+    const NumberColumn* values = text ? nullptr : &numbers(column);
+    const auto equal = [&](std::uint32_t a, std::uint32_t b) {
+        return text ? compareRawText(field.at(a), field.at(b), field.codePage) == 0
+                    : values->value(a) == values->value(b);
+    };
+    std::vector<std::uint32_t> order;
+    order.reserve(ascending.size());
+    for (std::size_t end = ascending.size(); end > 0;) {
+        std::size_t start = end - 1;
+        while (start > 0 && equal(ascending[start - 1], ascending[start]))
+            --start;
+        order.insert(order.end(), ascending.begin() + std::ptrdiff_t(start),
+                     ascending.begin() + std::ptrdiff_t(end));
+        end = start;
+    }
+    return order;
+}
+
+const std::vector<std::uint32_t>& TableVersion::sortedRecords(int column, bool descending) const {
+    const int key = column * 2 + (descending ? 1 : 0);
+    if (const auto it = sortedRecords_.find(key); it != sortedRecords_.end())
+        return it->second;
+    std::vector<std::uint32_t> order =
+        descending ? descendingRecords(sortedRecords(column, false), column) : ascendingRecords(column);
+    return sortedRecords_.emplace(key, std::move(order)).first->second;
 }
 
 const std::vector<std::uint32_t>& TableVersion::recordsWithText(int column, std::string_view raw) const {

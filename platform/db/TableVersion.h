@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AidCache.h"
 #include "NumberColumn.h"
+#include "TextOrder.h"
 #include "dbf/DbfTable.h"
 
 #include <QString>
@@ -67,6 +69,10 @@ struct NumberSample {
 
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
+//
+// The aids of a large table are kept between processes in the engine's aid cache (AidCache): an aid
+// is taken from it when it holds one for exactly this file, else built and added to it. Either way
+// the aid is the same, so a result never depends on the cache.
 class TableVersion {
 public:
     explicit TableVersion(std::shared_ptr<const DbfTable> table);
@@ -86,6 +92,8 @@ public:
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
+    // The same with its index ready (NumberColumn::records) when its values are whole.
+    const NumberColumn& indexedNumbers(int column) const;
     // The planner's figures for a Number or Binary column, from a sample taken at the first call.
     NumberSample sampleNumbers(int column) const;
     // A text column's first four bytes of every record, upper case, packed with the first byte
@@ -103,9 +111,16 @@ public:
     void sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const;
     // Every record (not deleted) in that order, sorted at the first call.
     const std::vector<std::uint32_t>& sortedRecords(int column, bool descending) const;
+    // A Text column's field in every record, as the collation reads it.
+    TextField textField(int column) const;
 
 private:
     void buildNumbers(int column) const;
+    NumberSample sampleOf(int column) const;
+    std::vector<std::uint32_t> ascendingRecords(int column) const;
+    std::vector<std::uint32_t> descendingRecords(const std::vector<std::uint32_t>& ascending,
+                                                 int column) const;
+    AidCache* aids() const; // the aid cache of a large table; none for a small one
     std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
 
 private:
@@ -116,6 +131,9 @@ private:
     const ByteDecoder& decoder_;
     mutable std::unordered_map<int, NumberColumn> numbers_;
     mutable std::unordered_map<int, NumberSample> samples_;
+    mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready
+    mutable std::unique_ptr<AidCache> aids_;
+    mutable bool aidsOpened_ = false;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> sortedRecords_; // by column * 2 + descending
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;

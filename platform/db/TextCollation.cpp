@@ -176,6 +176,17 @@ int compareRawText(std::string_view a, std::string_view b, CodePage cp) {
     return compareCharacters(a, b, ByteCharacters{&charactersOf(cp)});
 }
 
+const std::array<std::uint32_t, 256>& primaryWeights(CodePage cp) {
+    static const auto tables = [] {
+        std::array<std::array<std::uint32_t, 256>, 3> t{};
+        for (const CodePage page : {CodePage::Cp1251, CodePage::Cp1252, CodePage::Cp866})
+            for (std::size_t b = 0; b < 256; ++b)
+                t[std::size_t(page)][b] = weights().of(charactersOf(page)[b]).primary;
+        return t;
+    }();
+    return tables[std::size_t(cp)];
+}
+
 int registerTextCollation(sqlite3* db) {
     return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, &collate, nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include "dbf/CodePage.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 struct sqlite3;
@@ -18,6 +20,12 @@ int compareText(std::string_view a, std::string_view b);
 // The same order over the raw bytes of a single-byte code page: the result is that of compareText
 // on the decoded texts.
 int compareRawText(std::string_view a, std::string_view b, CodePage cp);
+
+// The first-level weight of the character of each byte of a code page (never 0): texts compare as
+// the sequences of their first-level weights do wherever those differ, a text that is a prefix of
+// the other's sequence first; only texts of equal sequences compare by the other levels. So all
+// the texts whose sequence starts in a given way stand together in the collation's order.
+const std::array<std::uint32_t, 256>& primaryWeights(CodePage cp);
 
 // The collation's name in the engine; text columns of the directory's tables are declared with it.
 inline constexpr const char* kTextCollation = "kvtext";

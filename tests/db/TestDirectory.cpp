@@ -1,20 +1,13 @@
 #include "TestDirectory.h"
 
+#include "TelTable.h"
+
 #include <QFile>
 #include <stdexcept>
 
 using dbfgen::DbfWriter;
-using dbfgen::FieldSpec;
 
 namespace {
-
-std::vector<FieldSpec> telFields() {
-    return {{QStringLiteral("NOM"), 'N', 7},    {QStringLiteral("FM"), 'C', 20},
-            {QStringLiteral("IM"), 'C', 10},    {QStringLiteral("OTCH"), 'C', 16},
-            {QStringLiteral("N_KORP"), 'C', 4}, {QStringLiteral("DOM"), 'C', 10},
-            {QStringLiteral("KB"), 'N', 4},     {QStringLiteral("N_LS"), 'C', 8},
-            {QStringLiteral("VECH"), 'N', 1},   {QStringLiteral("N_UL"), 'N', 5}};
-}
 
 QVariant textOrBlank(const QString& s) {
     return s.isEmpty() ? QVariant() : QVariant(s);
@@ -34,10 +27,10 @@ TestDirectory::TestDirectory() {
 }
 
 QByteArray telBytes(const std::vector<SubscriberRow>& rows) {
-    DbfWriter w(telFields());
+    DbfWriter w(dbfgen::telFields());
     for (const SubscriberRow& r : rows)
         w.addRecord({r.nom, textOrBlank(r.fm), textOrBlank(r.im), textOrBlank(r.otch), textOrBlank(r.korp),
-                     textOrBlank(r.dom), r.kb, textOrBlank(r.nls), r.vech, r.nul},
+                     textOrBlank(r.dom), r.kb, textOrBlank(r.nls), r.vech, r.nul, QVariant()},
                     r.deleted);
     return w.bytes();
 }
@@ -47,9 +40,7 @@ void TestDirectory::writeTel(const std::vector<SubscriberRow>& rows, const QStri
 }
 
 void TestDirectory::writeUlica(const std::vector<StreetRow>& rows, const QString& fileName) {
-    DbfWriter w({{QStringLiteral("N_UL"), 'N', 5},
-                 {QStringLiteral("NAME"), 'C', 40},
-                 {QStringLiteral("TIP"), 'C', 10}});
+    DbfWriter w(dbfgen::ulicaFields());
     for (const StreetRow& r : rows)
         w.addRecord({r.nul, textOrBlank(r.name), QStringLiteral("УЛИЦА")}, r.deleted);
     writeFile(file(fileName), w.bytes());

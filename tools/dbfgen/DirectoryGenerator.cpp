@@ -7,6 +7,7 @@
 #include "PhoneNumbers.h"
 #include "Regions.h"
 #include "Streets.h"
+#include "TelTable.h"
 
 #include <QDir>
 #include <algorithm>
@@ -22,7 +23,8 @@ enum Stream : std::uint64_t {
     SubscriberStream,
     RegionStream,
     EnterpriseStream,
-    NumberStream
+    NumberStream,
+    VariationStream
 };
 
 Random streamOf(quint32 seed, Stream s) {
@@ -92,12 +94,10 @@ private:
     std::vector<int> cumulative_;
 };
 
-void writeStreets(const QString& folder, const std::vector<Street>& streets) {
-    DbfWriter w({{QStringLiteral("N_UL"), 'N', 5},
-                 {QStringLiteral("NAME"), 'C', 40},
-                 {QStringLiteral("TIP"), 'C', 10}});
+void writeStreets(const QString& folder, const std::vector<Street>& streets, bool varied) {
+    DbfWriter w(ulicaFields());
     // The street of key 0 has no name: a search reads it as "no street chosen".
-    w.addRecord({0, QString(), blank()});
+    w.addRecord({0, varied ? QStringLiteral("БЕЗ НАЗВАНИЯ") : QString(), blank()});
     for (std::size_t i = 0; i < streets.size(); ++i)
         w.addRecord({int(i) + 1, streets[i].name, streets[i].kind});
     w.write(folder + QStringLiteral("/ulica.DBF"));
@@ -112,31 +112,27 @@ QString numberWithDigits(Random& random, int digits) {
 
 void writeSubscribers(const QString& folder, const DirectorySpec& directory, PhoneNumbers& numbers,
                       const std::vector<Houses>& streets) {
-    DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
-                 {QStringLiteral("FM"), 'C', 20},
-                 {QStringLiteral("IM"), 'C', 10},
-                 {QStringLiteral("OTCH"), 'C', 16},
-                 {QStringLiteral("N_KORP"), 'C', 4},
-                 {QStringLiteral("DOM"), 'C', 10},
-                 {QStringLiteral("KB"), 'N', 4},
-                 {QStringLiteral("N_LS"), 'C', 8},
-                 {QStringLiteral("VECH"), 'N', 1},
-                 {QStringLiteral("N_UL"), 'N', 5},
-                 {QStringLiteral("D_UST"), 'D', 8}});
+    DbfWriter w(telFields(numbers.digits()));
     w.reserve(std::size_t(directory.subscribers));
     Random random = streamOf(directory.seed, SubscriberStream);
+    Random variation = streamOf(directory.seed, VariationStream);
+    const int kSurnameWidth = telFields()[1].length;
     const StreetPicker picker(streets);
     const QDate firstInstalled(1965, 1, 1);
     const int installationDays = int(firstInstalled.daysTo(QDate(2023, 12, 31)));
     for (int i = 0; i < directory.subscribers; ++i) {
-        const Person person = makePerson(random);
+        Person person = makePerson(random);
+        // The other shape draws from a stream of its own: the usual directory stays as it was.
+        const bool noNumber = directory.varied && variation.chance(20);
+        if (directory.varied && variation.chance(250))
+            person.surname = (person.surname + u'-' + makePerson(variation).surname).left(kSurnameWidth);
         const int street = picker.pick(random);
         const Houses::House house =
             streets[std::size_t(street)].house(1 + random.below(streets[std::size_t(street)].count()));
         const int vech = random.below(1000);
         w.addRecord(
-            {numbers.next(), person.surname, person.name, random.chance(10) ? QString() : person.patronymic,
-             house.building, house.number,
+            {noNumber ? blank() : QVariant(numbers.next()), person.surname, person.name,
+             random.chance(10) ? QString() : person.patronymic, house.building, house.number,
              random.chance(3) ? blank()
                               : QVariant(house.apartments == 0 ? 0 : 1 + random.below(house.apartments)),
              random.chance(10) ? blank() : QVariant(numberWithDigits(random, 8)),
@@ -147,7 +143,7 @@ void writeSubscribers(const QString& folder, const DirectorySpec& directory, Pho
              random.chance(2) ? 0 : street + 1,
              random.chance(30) ? blank()
                                : QVariant(firstInstalled.addDays(random.below(installationDays + 1)))},
-            random.chance(7));
+            random.chance(7) || (directory.varied && variation.chance(70)));
     }
     w.write(folder + QStringLiteral("/tel.DBF"));
 }
@@ -168,7 +164,8 @@ int enterpriseCount(const DirectorySpec& directory) {
     return std::max(20, directory.subscribers / 100);
 }
 
-void writeEnterprises(const QString& folder, const DirectorySpec& directory, PhoneNumbers& numbers, int rows) {
+void writeEnterprises(const QString& folder, const DirectorySpec& directory, PhoneNumbers& numbers,
+                      int rows) {
     DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
                  {QStringLiteral("NAIM"), 'C', 40},
                  {QStringLiteral("OTDEL"), 'C', 30},
@@ -192,7 +189,8 @@ void writeEnterprises(const QString& folder, const DirectorySpec& directory, Pho
 } // namespace
 
 void generateDirectory(const QString& folder, const DirectorySpec& directory) {
-    if (directory.subscribers < 0 || directory.streets < 1 || directory.regions < 1 || directory.streets > 99999)
+    if (directory.subscribers < 0 || directory.streets < 1 || directory.regions < 1 ||
+        directory.streets > 99999)
         throw db::DbError(QStringLiteral("A directory needs 0 or more subscribers, 1 to 99999 streets and "
                                          "at least one region"));
     if (!QDir().mkpath(folder))
@@ -208,7 +206,7 @@ void generateDirectory(const QString& folder, const DirectorySpec& directory) {
     Random numberRandom = streamOf(directory.seed, NumberStream);
     PhoneNumbers numbers(directory.subscribers + enterprises, numberRandom);
 
-    writeStreets(folder, streets);
+    writeStreets(folder, streets, directory.varied);
     writeSubscribers(folder, directory, numbers, houses);
     writeDistrictCodes(folder, directory);
     writeEnterprises(folder, directory, numbers, enterprises);

@@ -10,6 +10,10 @@ struct DirectorySpec {
     int streets = 300;
     int regions = 30;
     quint32 seed = 1;
+    // Another shape of directory, for the engine's benchmarks: the street of key 0 has a name, some
+    // subscribers have no number, a fifth of the records are deleted, surnames are often
+    // double-barrelled up to the width of the field.
+    bool varied = false;
 };
 
 // Writes the four tables of a directory of the fictional city Тарвинск into `folder` (made when

@@ -52,12 +52,15 @@ int main(int argc, char** argv) {
          {QStringLiteral("streets"), QStringLiteral("Streets (default 300)."), QStringLiteral("N")},
          {QStringLiteral("regions"), QStringLiteral("Regions of the codes table (default 30)."),
           QStringLiteral("N")},
-         {QStringLiteral("seed"), QStringLiteral("Seed (default 1)."), QStringLiteral("S")}});
+         {QStringLiteral("seed"), QStringLiteral("Seed (default 1)."), QStringLiteral("S")},
+         {QStringLiteral("varied"),
+          QStringLiteral("Another shape: a named street of key 0, subscribers without a number, more "
+                         "deleted records, long double-barrelled surnames.")}});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("out")) || !parser.positionalArguments().isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: kvarsel-gen --out DIR [--subscribers N] [--streets N] [--regions N] [--seed S]\n");
+        std::fprintf(stderr,
+                     "usage: kvarsel-gen --out DIR [--subscribers N] [--streets N] [--regions N] [--seed S] "
+                     "[--varied]\n");
         return 2;
     }
     dbfgen::DirectorySpec directory;
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("seed"), 0xFFFFFFFFull, seed))
         return 2;
     directory.seed = quint32(seed);
+    directory.varied = parser.isSet(QStringLiteral("varied"));
     try {
         QElapsedTimer timer;
         timer.start();

@@ -180,6 +180,10 @@ int DbfTable::fieldIndex(const QString& name) const {
     return -1;
 }
 
+std::string_view DbfTable::header() const {
+    return {d->records - d->layout.headerLength, std::size_t(d->layout.headerLength)};
+}
+
 std::uint32_t DbfTable::recordCount() const {
     return d->layout.recordCount;
 }

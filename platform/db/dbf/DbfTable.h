@@ -52,6 +52,8 @@ public:
     const std::vector<DbfField>& fields() const;
     int fieldIndex(const QString& name) const; // case-insensitive; -1 when absent
 
+    // The header's bytes as the file holds them, field descriptors included.
+    std::string_view header() const;
     std::uint32_t recordCount() const; // physical records, deleted ones included
     int recordLength() const;
     const char* record(std::uint32_t i) const;

@@ -1,0 +1,311 @@
+#include "AidCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+// Raised whenever the layout of the file or the meaning of a section changes: files of another
+// version are ignored and written anew.
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr char kMagic[8] = {'K', 'V', 'A', 'I', 'D', 'S', '\n', '\0'};
+constexpr std::uint32_t kByteOrder = 0x01020304;
+constexpr std::uint32_t kMaxSections = 4096;
+constexpr std::size_t kMaxTableHeader = 1 << 20;
+
+struct FileHeader {
+    char magic[8];
+    std::uint32_t byteOrder;
+    std::uint32_t format;
+    std::uint64_t device, inode;
+    std::int64_t size, mtimeNs;
+    std::uint32_t codePage, recordCount, recordLength, tableHeaderLength;
+    std::uint32_t sectionCount, reserved;
+    std::uint64_t checksum; // of the table header's copy and the section entries
+};
+static_assert(sizeof(FileHeader) == 80);
+
+struct SectionEntry {
+    std::uint32_t kind, column;
+    std::uint64_t offset, length, checksum;
+};
+static_assert(sizeof(SectionEntry) == 32);
+
+constexpr std::uint64_t roundUp8(std::uint64_t n) {
+    return (n + 7) & ~std::uint64_t(7);
+}
+
+FileHeader headerFor(const AidKey& key, std::uint32_t sections) {
+    FileHeader h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.byteOrder = kByteOrder;
+    h.format = kFormatVersion;
+    h.device = key.identity.device;
+    h.inode = key.identity.inode;
+    h.size = key.identity.size;
+    h.mtimeNs = key.identity.mtimeNs;
+    h.codePage = std::uint32_t(key.codePage);
+    h.recordCount = key.recordCount;
+    h.recordLength = key.recordLength;
+    h.tableHeaderLength = std::uint32_t(key.header.size());
+    h.sectionCount = sections;
+    return h;
+}
+
+bool writeAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= std::size_t(n);
+    }
+    return true;
+}
+
+bool writePadding(int fd, std::uint64_t length) {
+    static const char zeros[8] = {};
+    return writeAll(fd, zeros, std::size_t(roundUp8(length) - length));
+}
+
+// The mixing step of the checksum: a multiplication and a shift, so every input bit reaches every
+// output bit within a few words.
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+}
+
+} // namespace
+
+std::uint64_t AidCache::checksum(std::string_view bytes) {
+    // Four independent lanes, so that long sections cost about a quarter of a millisecond a megabyte.
+    std::array<std::uint64_t, 4> lane = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                         0x27D4EB2F165667C5ull};
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 32; p += 32, n -= 32)
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * k, 8);
+            lane[k] = mix(lane[k], word);
+        }
+    std::uint64_t h = mix(lane[0], bytes.size());
+    for (std::size_t k = 1; k < 4; ++k)
+        h = mix(h, lane[k]);
+    for (; n > 0; p += 8, n -= std::min<std::size_t>(n, 8)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, std::min<std::size_t>(n, 8));
+        h = mix(h, word);
+    }
+    return mix(h, 0);
+}
+
+QString AidCache::folder() {
+    // A relative XDG_CACHE_HOME is to be ignored.
+    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg + QStringLiteral("/kvarsel"));
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        return {};
+    return QDir::cleanPath(home + QStringLiteral("/.cache/kvarsel"));
+}
+
+QString AidCache::fileFor(const QString& tablePath, CodePage codePage) {
+    const QString root = folder();
+    if (root.isEmpty())
+        return {};
+    // One file a table path: a replaced table takes the place of its old aids.
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(tablePath).absoluteFilePath()));
+    const std::uint64_t id = checksum({path.constData(), std::size_t(path.size())});
+    return QStringLiteral("%1/%2-%3.aids")
+        .arg(root)
+        .arg(id, 16, 16, QLatin1Char('0'))
+        .arg(codePageName(codePage));
+}
+
+AidCache::AidCache(const QString& tablePath, AidKey key)
+    : path_(fileFor(tablePath, key.codePage)), key_(std::move(key)) {
+    if (!path_.isEmpty())
+        openFile(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+}
+
+AidCache::AidCache(int fd, AidKey key) : key_(std::move(key)) {
+    openFile(::dup(fd));
+}
+
+AidCache::~AidCache() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void AidCache::openFile(int fd) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+    sections_.clear();
+    if (fd_ >= 0 && !readIndex())
+        sections_.clear();
+}
+
+bool AidCache::readAt(std::uint64_t offset, char* out, std::uint64_t length) const {
+    while (length > 0) {
+        const ssize_t n = ::pread(fd_, out, std::size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // an error, or the file ends early
+        out += n;
+        offset += std::uint64_t(n);
+        length -= std::uint64_t(n);
+    }
+    return true;
+}
+
+bool AidCache::readIndex() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < off_t(sizeof(FileHeader)))
+        return false;
+    const auto fileSize = std::uint64_t(st.st_size);
+    FileHeader h{};
+    if (!readAt(0, reinterpret_cast<char*>(&h), sizeof h))
+        return false;
+    const FileHeader expected = headerFor(key_, h.sectionCount);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.byteOrder != kByteOrder ||
+        h.format != kFormatVersion || h.device != expected.device || h.inode != expected.inode ||
+        h.size != expected.size || h.mtimeNs != expected.mtimeNs || h.codePage != expected.codePage ||
+        h.recordCount != expected.recordCount || h.recordLength != expected.recordLength ||
+        h.tableHeaderLength != expected.tableHeaderLength || key_.header.size() > kMaxTableHeader ||
+        h.sectionCount > kMaxSections)
+        return false;
+    const std::uint64_t entriesAt = sizeof(FileHeader) + roundUp8(h.tableHeaderLength);
+    const std::uint64_t dataAt = entriesAt + std::uint64_t(h.sectionCount) * sizeof(SectionEntry);
+    if (dataAt > fileSize)
+        return false;
+    std::string index(std::size_t(dataAt - sizeof(FileHeader)), '\0');
+    if (!readAt(sizeof(FileHeader), index.data(), index.size()) || checksum(index) != h.checksum ||
+        std::string_view(index).substr(0, key_.header.size()) != key_.header)
+        return false;
+    for (std::uint32_t i = 0; i < h.sectionCount; ++i) {
+        SectionEntry e{};
+        std::memcpy(&e, index.data() + (entriesAt - sizeof(FileHeader)) + i * sizeof(SectionEntry), sizeof e);
+        if (e.offset % 8 != 0 || e.offset < dataAt || e.length > fileSize || e.offset > fileSize - e.length)
+            return false;
+        sections_.try_emplace({e.kind, e.column}, Section{e.offset, e.length, e.checksum});
+    }
+    return true;
+}
+
+std::optional<std::string> AidCache::read(AidKind kind, int column) const {
+    const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
+    if (it == sections_.end())
+        return std::nullopt;
+    std::string bytes(std::size_t(it->second.length), '\0');
+    if (!readAt(it->second.offset, bytes.data(), bytes.size()) || checksum(bytes) != it->second.checksum)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::vector<std::uint32_t>> AidCache::readRecords(AidKind kind, int column) const {
+    const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
+    if (it == sections_.end() || it->second.length % sizeof(std::uint32_t) != 0 ||
+        it->second.length / sizeof(std::uint32_t) > key_.recordCount)
+        return std::nullopt;
+    std::vector<std::uint32_t> records(std::size_t(it->second.length / sizeof(std::uint32_t)));
+    char* bytes = reinterpret_cast<char*>(records.data());
+    if (!readAt(it->second.offset, bytes, it->second.length) ||
+        checksum({bytes, std::size_t(it->second.length)}) != it->second.checksum)
+        return std::nullopt;
+    if (std::any_of(records.begin(), records.end(), [&](std::uint32_t r) { return r >= key_.recordCount; }))
+        return std::nullopt;
+    return records;
+}
+
+void AidCache::add(AidKind kind, int column, std::string bytes) {
+    added_[{std::uint32_t(kind), std::uint32_t(column)}] = std::move(bytes);
+}
+
+void AidCache::addRecords(AidKind kind, int column, const std::vector<std::uint32_t>& records) {
+    add(kind, column,
+        std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(std::uint32_t)));
+}
+
+void AidCache::flush() {
+    if (added_.empty())
+        return;
+    if (!path_.isEmpty() && QDir().mkpath(QFileInfo(path_).path())) {
+        QByteArray temporary = QFile::encodeName(path_ + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(temporary.data());
+        if (fd >= 0) {
+            const bool written = write(fd);
+            if (::close(fd) == 0 && written &&
+                ::rename(temporary.constData(), QFile::encodeName(path_).constData()) == 0) {
+                openFile(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+            } else {
+                ::unlink(temporary.constData());
+            }
+        }
+    }
+    added_.clear();
+}
+
+bool AidCache::write(int fd) const {
+    // Every section of the file read, unless this process built it again, and every one added.
+    struct Planned {
+        SectionKey key;
+        const std::string* added; // else copied from the file read
+        Section section;
+    };
+    std::vector<Planned> planned;
+    for (const auto& [key, bytes] : added_)
+        planned.push_back({key, &bytes, {0, bytes.size(), checksum(bytes)}});
+    for (const auto& [key, section] : sections_)
+        if (!added_.count(key))
+            planned.push_back({key, nullptr, section});
+
+    FileHeader h = headerFor(key_, std::uint32_t(planned.size()));
+    std::string index = key_.header;
+    index.resize(std::size_t(roundUp8(index.size())), '\0');
+    std::uint64_t offset = sizeof(FileHeader) + index.size() + planned.size() * sizeof(SectionEntry);
+    for (const Planned& p : planned) {
+        const SectionEntry e{p.key.first, p.key.second, offset, p.section.length, p.section.checksum};
+        index.append(reinterpret_cast<const char*>(&e), sizeof e);
+        offset += roundUp8(p.section.length);
+    }
+    h.checksum = checksum(index);
+    if (!writeAll(fd, reinterpret_cast<const char*>(&h), sizeof h) ||
+        !writeAll(fd, index.data(), index.size()))
+        return false;
+    std::string buffer;
+    for (const Planned& p : planned) {
+        if (p.added) {
+            if (!writeAll(fd, p.added->data(), p.added->size()))
+                return false;
+        } else {
+            constexpr std::uint64_t kChunk = 1 << 20;
+            for (std::uint64_t done = 0; done < p.section.length; done += kChunk) {
+                buffer.resize(std::size_t(std::min(kChunk, p.section.length - done)));
+                if (!readAt(p.section.offset + done, buffer.data(), buffer.size()) ||
+                    !writeAll(fd, buffer.data(), buffer.size()))
+                    return false;
+            }
+        }
+        if (!writePadding(fd, p.section.length))
+            return false;
+    }
+    return true;
+}
+
+} // namespace db

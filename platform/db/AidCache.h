@@ -1,0 +1,92 @@
+#pragma once
+
+#include "dbf/CodePage.h"
+#include "dbf/DbfTable.h"
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// What a cache of search aids belongs to: one version of one table file, read in one code page.
+// An entry is served only when every part equals what the file on disk is now.
+struct AidKey {
+    FileIdentity identity;
+    CodePage codePage = CodePage::Cp1251;
+    std::uint32_t recordCount = 0;
+    std::uint32_t recordLength = 0;
+    std::string header; // the table's header bytes, field descriptors included
+};
+
+// The kinds of search aid a cache holds, one of each kind per column at most.
+enum class AidKind : std::uint32_t {
+    NumberValues = 1, // a NumberColumn's values (NumberColumn::toBytes)
+    NumberIndex = 2,  // its records with a value, in the order of the values
+    Order = 3,        // every record not deleted, in ORDER BY's ascending order
+    Sample = 4,       // the planner's figures of a numeric column (NumberSample)
+};
+
+// The engine's own cache of the search aids it builds over a large table, kept between processes
+// in a file of the user's cache folder (never in the directory's folder). The file names the table's
+// identity and header; one that is missing, stale, cut short, of another format or corrupt is
+// ignored as a whole, and a section whose checksum fails is ignored on its own, so a bad cache only
+// costs the time to build the aids again. Sections are read with pread() into memory: a file
+// changed under the reader gives a short read, never a fault.
+//
+// The file is written anew (a temporary file renamed over it) when aids are added; a cache folder
+// that cannot be written only means the aids are built again by the next process.
+class AidCache {
+public:
+    // The cache of the table file at tablePath in the user's cache folder: $XDG_CACHE_HOME/kvarsel,
+    // else ~/.cache/kvarsel. Reads its table of sections now.
+    AidCache(const QString& tablePath, AidKey key);
+    // The same over an open file (a test, the fuzzer); nothing is ever written to it.
+    AidCache(int fd, AidKey key);
+    ~AidCache();
+    AidCache(const AidCache&) = delete;
+    AidCache& operator=(const AidCache&) = delete;
+
+    // The cache folder, or an empty string when there is no home to put it in.
+    static QString folder();
+    // The file that holds the aids of that table read in that code page.
+    static QString fileFor(const QString& tablePath, CodePage codePage);
+
+    // A section's bytes when the file holds it whole and its checksum holds.
+    std::optional<std::string> read(AidKind kind, int column) const;
+    // A section of 32-bit record numbers, each below the key's record count.
+    std::optional<std::vector<std::uint32_t>> readRecords(AidKind kind, int column) const;
+
+    // Adds a section, kept until flush() writes the file again with every section it holds.
+    void add(AidKind kind, int column, std::string bytes);
+    void addRecords(AidKind kind, int column, const std::vector<std::uint32_t>& records);
+    // Writes the sections added since the last flush, if any. Failures are quiet.
+    void flush();
+
+    // A checksum of bytes, the same in every process.
+    static std::uint64_t checksum(std::string_view bytes);
+
+private:
+    struct Section {
+        std::uint64_t offset = 0, length = 0, checksum = 0;
+    };
+    using SectionKey = std::pair<std::uint32_t, std::uint32_t>; // kind, column
+
+    void openFile(int fd);
+    bool readIndex();
+    bool readAt(std::uint64_t offset, char* out, std::uint64_t length) const;
+    bool write(int fd) const;
+
+    QString path_; // empty: read-only
+    AidKey key_;
+    int fd_ = -1;
+    std::map<SectionKey, Section> sections_;  // those of the file read
+    std::map<SectionKey, std::string> added_; // built by this process, not yet in that file
+};
+
+} // namespace db

@@ -1,0 +1,155 @@
+#include "TextOrder.h"
+
+#include "LikePattern.h"
+#include "TableVersion.h"
+#include "TextCollation.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace db {
+namespace {
+
+constexpr std::size_t kKeyCharacters = 8;
+
+// Each byte's first-level weight as a rank from 1 up, so that eight fit one 64-bit number with 0
+// standing for "no character"; empty when the code page has more than 255 weights.
+std::optional<std::array<std::uint8_t, 256>> denseRanks(CodePage cp) {
+    const auto& weight = primaryWeights(cp);
+    std::vector<std::uint32_t> distinct(weight.begin(), weight.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (distinct.size() > 255)
+        return std::nullopt;
+    std::array<std::uint8_t, 256> rank{};
+    for (std::size_t b = 0; b < 256; ++b)
+        rank[b] = std::uint8_t(
+            1 + (std::lower_bound(distinct.begin(), distinct.end(), weight[b]) - distinct.begin()));
+    return rank;
+}
+
+// The ranks of the first characters, the first in the highest byte: comparing keys compares the
+// texts' first-level weights over those characters, a shorter text first.
+std::uint64_t keyOf(std::string_view text, const std::array<std::uint8_t, 256>& rank) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < kKeyCharacters; ++i)
+        key = key << 8 | (i < text.size() ? rank[static_cast<std::uint8_t>(text[i])] : 0);
+    return key;
+}
+
+// The text's first weights against the wanted ones, a text that runs out first being less.
+int comparePrefix(std::string_view text, const std::vector<std::uint32_t>& wanted,
+                  const std::array<std::uint32_t, 256>& weight) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const std::uint32_t w = i < text.size() ? weight[static_cast<std::uint8_t>(text[i])] : 0;
+        if (w != wanted[i])
+            return w < wanted[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string_view TextField::at(std::uint32_t record) const {
+    return trimmedText(records + std::size_t(record) * recordLength + offset, length);
+}
+
+void sortRecordsByText(std::vector<std::uint32_t>& records, const TextField& field, bool descending) {
+    static const std::array<std::optional<std::array<std::uint8_t, 256>>, 3> ranks = {
+        denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252), denseRanks(CodePage::Cp866)};
+    const auto& rank = ranks[std::size_t(field.codePage)];
+    struct Keyed {
+        std::uint64_t key;
+        std::uint32_t record;
+    };
+    if (!std::is_sorted(records.begin(), records.end()))
+        std::sort(records.begin(), records.end());
+    const std::size_t n = records.size();
+    std::vector<Keyed> keyed(n), spare(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = rank ? keyOf(field.at(records[i]), *rank) : 0;
+        keyed[i] = {descending ? ~key : key, records[i]};
+    }
+    // By the keys, a byte a pass from the lowest: each pass keeps the order of equal keys, so the
+    // records of one key stay in record order. A byte that every key shares needs no pass.
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const Keyed& k : keyed)
+            ++start[((k.key >> shift) & 0xFF) + 1];
+        if (std::find(start.begin() + 1, start.end(), n) != start.end())
+            continue;
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (const Keyed& k : keyed)
+            spare[start[(k.key >> shift) & 0xFF]++] = k;
+        keyed.swap(spare);
+    }
+    // Texts of one key differ only past its characters or at the collation's later levels: a run
+    // of them is sorted again, stably, by the whole comparison.
+    for (std::size_t first = 0; first < n;) {
+        std::size_t last = first + 1;
+        bool differ = false;
+        for (; last < n && keyed[last].key == keyed[first].key; ++last)
+            differ = differ || field.at(keyed[last].record) != field.at(keyed[last - 1].record);
+        if (differ)
+            std::stable_sort(keyed.begin() + std::ptrdiff_t(first), keyed.begin() + std::ptrdiff_t(last),
+                             [&](const Keyed& a, const Keyed& b) {
+                                 const int order =
+                                     compareRawText(field.at(a.record), field.at(b.record), field.codePage);
+                                 return descending ? order > 0 : order < 0;
+                             });
+        first = last;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        records[i] = keyed[i].record;
+}
+
+std::vector<std::uint32_t> likePrefixWeights(const RawLikePattern& pattern, CodePage cp) {
+    const auto [mask, want] = pattern.prefixKey();
+    std::string literal;
+    for (std::size_t k = 0; k < 4 && ((mask >> (8 * k)) & 0xFF) != 0; ++k) {
+        const char b = char((want >> (8 * k)) & 0xFF);
+        if (b == '%' || b == '_')
+            break; // literal wildcards cannot be written back into a pattern of their own
+        literal.push_back(b);
+    }
+    if (literal.empty())
+        return {};
+    const RawLikePattern start(decode(literal, cp).toStdString() + '%', cp);
+    const auto& weight = primaryWeights(cp);
+    std::vector<std::uint32_t> weights;
+    std::string probe = literal;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        std::optional<std::uint32_t> shared;
+        bool single = true;
+        for (int b = 0; b < 256 && single; ++b) {
+            probe[i] = char(b);
+            if (!start.matches(probe))
+                continue;
+            single = !shared || *shared == weight[std::size_t(b)];
+            shared = weight[std::size_t(b)];
+        }
+        probe[i] = literal[i];
+        if (!single || !shared)
+            break; // a place that accepts characters of different weights ends the usable start
+        weights.push_back(*shared);
+    }
+    return weights;
+}
+
+std::span<const std::uint32_t> recordsStartingWith(std::span<const std::uint32_t> ascending,
+                                                   const TextField& field,
+                                                   const std::vector<std::uint32_t>& weights) {
+    const auto& weight = primaryWeights(field.codePage);
+    const auto first = std::partition_point(ascending.begin(), ascending.end(), [&](std::uint32_t r) {
+        return comparePrefix(field.at(r), weights, weight) < 0;
+    });
+    const auto last = std::partition_point(first, ascending.end(), [&](std::uint32_t r) {
+        return comparePrefix(field.at(r), weights, weight) == 0;
+    });
+    return ascending.subspan(std::size_t(first - ascending.begin()), std::size_t(last - first));
+}
+
+} // namespace db

@@ -1,0 +1,264 @@
+// The engine's aid cache over a table large enough to use it: whatever state the cache is in
+// (missing, stale, cut short, corrupt, of another format, impossible to write), every statement
+// gives what the engine computes itself with the conditions and orders hidden from the table, and
+// a bad cache is written anew.
+
+#include "AidCache.h"
+#include "EnvironmentGuard.h"
+#include "QueryRunner.h"
+#include "TestDirectory.h"
+#include "dbf/DbfTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+constexpr int kRecords = 110'000; // past the small-table limit of 100,000, which has no cache
+
+// Few surnames, so that long runs of equal texts test the order of ties; NULL numbers and deleted
+// records throughout.
+const QStringList kSurnames = {"ИВАНОВ", "ИВАНЕНКО", "иванюк", "ІВАНІВ", "ЇЖАК", "ЄРМАК",     "ЁЛКИН",
+                               "ЕЛКИН",  "елкин",    "ПЕТРИК", "Петрик", "ИВ",   "ИВАН ИВАН", ""};
+
+std::vector<SubscriberRow> subscribers(int seed) {
+    QRandomGenerator random{quint32(seed)};
+    std::vector<SubscriberRow> rows;
+    rows.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        SubscriberRow row{int(random.bounded(50000)) * 7,
+                          kSurnames[int(random.bounded(kSurnames.size()))],
+                          QStringLiteral("ИМЯ"),
+                          QString(),
+                          QString(),
+                          QString::number(random.bounded(40)),
+                          int(random.bounded(200)),
+                          QString(),
+                          0,
+                          int(random.bounded(14))};
+        if (i % 89 == 0)
+            row.nom = QVariant();
+        row.deleted = i % 103 == 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Pair {
+    const char* served; // what the table's aids answer
+    const char* plain;  // the same computed by the engine alone
+    std::vector<QVariant> params;
+};
+
+// Ties come in record order from the table; the engine alone is told so with rowid.
+const Pair kPairs[] = {
+    {"select nom, rowid from tel order by nom", "select nom, rowid from tel order by nom + 0, rowid", {}},
+    {"select nom, rowid from tel order by nom desc",
+     "select nom, rowid from tel order by nom + 0 desc, rowid",
+     {}},
+    {"select fm, rowid from tel order by fm",
+     "select fm, rowid from tel order by fm || '' collate kvtext, rowid",
+     {}},
+    {"select fm, rowid from tel order by fm desc",
+     "select fm, rowid from tel order by fm || '' collate kvtext desc, rowid",
+     {}},
+    {"select fm, rowid from tel order by fm limit 20",
+     "select fm, rowid from tel order by fm || '' collate kvtext, rowid limit 20",
+     {}},
+    {"select fm, rowid from tel where fm like ? order by fm",
+     "select fm, rowid from tel where fm || '' like ? order by fm || '' collate kvtext, rowid",
+     {"иван%"}},
+    {"select fm, rowid from tel where fm like ?",
+     "select fm, rowid from tel where fm || '' like ? order by rowid",
+     {"ИВ%"}},
+    {"select fm, rowid from tel where fm like ?",
+     "select fm, rowid from tel where fm || '' like ? order by rowid",
+     {"Е%"}},
+    {"select fm, rowid from tel where fm like ?",
+     "select fm, rowid from tel where fm || '' like ? order by rowid",
+     {"і%"}},
+    {"select nom, fm, rowid from tel where nom = ?",
+     "select nom, fm, rowid from tel where nom + 0 = ? order by rowid",
+     {700}},
+    {"select t.fm, u.name from tel t, ulica u where t.n_ul = u.n_ul and u.n_ul = ? order by t.fm",
+     "select t.fm, u.name from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and u.n_ul + 0 = ? "
+     "order by t.fm || '' collate kvtext",
+     {3}},
+};
+
+class AidCacheTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory = new TestDirectory;
+        directory->writeStandard();
+        directory->writeTel(subscribers(5));
+    }
+    static void TearDownTestSuite() {
+        delete directory;
+        directory = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    }
+
+    QString telPath() const { return directory->file(QStringLiteral("tel.DBF")); }
+    QString cacheFile() const { return db::AidCache::fileFor(telPath(), db::CodePage::Cp1251); }
+
+    static db::AidKey keyOf(const QString& path) {
+        const auto table = db::DbfTable::open(path);
+        return {table->identity(), table->codePage(), table->recordCount(),
+                std::uint32_t(table->recordLength()), std::string(table->header())};
+    }
+
+    // What the engine alone computes for a pair on the suite's table; the same whatever the cache.
+    static const std::vector<QStringList>& plainRows(const Pair& pair) {
+        static std::map<const Pair*, std::vector<QStringList>> computed;
+        auto [it, added] = computed.try_emplace(&pair);
+        if (added)
+            it->second = QueryRunner(directory->path()).rows(QString::fromUtf8(pair.plain), pair.params);
+        return it->second;
+    }
+
+    // Every pair, each in a connection of its own, as separate processes would run them.
+    void expectEveryPairAgrees(const std::string& label) {
+        for (const Pair& pair : kPairs) {
+            const auto served =
+                QueryRunner(directory->path()).rows(QString::fromUtf8(pair.served), pair.params);
+            const auto& plain = plainRows(pair);
+            EXPECT_FALSE(served.empty()) << label << ": " << pair.served;
+            EXPECT_TRUE(served == plain) << label << ": " << pair.served << " gives " << served.size()
+                                         << " rows, the engine alone " << plain.size();
+        }
+    }
+
+    // The cache names an order of fm and the values and index of nom, each readable.
+    void expectCacheComplete(const std::string& label) {
+        const db::AidCache cache(telPath(), keyOf(telPath()));
+        EXPECT_TRUE(cache.readRecords(db::AidKind::Order, 1)) << label; // FM
+        EXPECT_TRUE(cache.readRecords(db::AidKind::Order, 0)) << label; // NOM
+        EXPECT_TRUE(cache.read(db::AidKind::NumberValues, 0)) << label;
+        EXPECT_TRUE(cache.readRecords(db::AidKind::NumberIndex, 0)) << label;
+    }
+
+    static TestDirectory* directory;
+    EnvironmentGuard environment{{"XDG_CACHE_HOME"}};
+    QTemporaryDir cacheHome;
+};
+
+TestDirectory* AidCacheTest::directory = nullptr;
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST_F(AidCacheTest, AnEmptyCacheIsFilledAndServesTheSameResults) {
+    expectEveryPairAgrees("empty cache");
+    ASSERT_TRUE(QFile::exists(cacheFile()));
+    expectCacheComplete("after the first statements");
+    expectEveryPairAgrees("warm cache");
+    EXPECT_TRUE(QDir(directory->path()).entryList(QDir::Files).filter(QStringLiteral(".aids")).isEmpty())
+        << "the directory's folder is never written to";
+}
+
+struct Damage {
+    const char* name;
+    std::function<QByteArray(QByteArray)> apply;
+};
+
+TEST_F(AidCacheTest, ABadCacheNeverChangesAResultAndIsWrittenAnew) {
+    expectEveryPairAgrees("filling the cache");
+    const QByteArray good = readAll(cacheFile());
+    ASSERT_GT(good.size(), 1000);
+    const Damage damages[] = {
+        {"cut short", [](QByteArray b) { return b.left(b.size() / 2); }},
+        {"cut inside its header", [](QByteArray b) { return b.left(40); }},
+        {"empty", [](QByteArray) { return QByteArray(); }},
+        {"corrupt in a section",
+         [](QByteArray b) {
+             for (qsizetype i = b.size() / 2; i < b.size() / 2 + 64; ++i)
+                 b[i] = char(b[i] ^ 0x5A);
+             return b;
+         }},
+        {"corrupt at its last byte",
+         [](QByteArray b) {
+             b[b.size() - 1] = char(b[b.size() - 1] ^ 1);
+             return b;
+         }},
+        {"of another format version",
+         [](QByteArray b) {
+             b[12] = char(b[12] + 1);
+             return b;
+         }},
+        {"of another file (inode)",
+         [](QByteArray b) {
+             b[24] = char(b[24] ^ 0x40);
+             return b;
+         }},
+        {"of another header",
+         [](QByteArray b) {
+             b[80 + 40] = char(b[80 + 40] ^ 0x20);
+             return b;
+         }},
+        {"garbage", [](QByteArray b) { return QByteArray(b.size(), '\x7F'); }},
+    };
+    for (const Damage& damage : damages) {
+        writeAll(cacheFile(), damage.apply(good));
+        expectEveryPairAgrees(damage.name);
+        expectCacheComplete(std::string("rebuilt after a cache ") + damage.name);
+    }
+}
+
+TEST_F(AidCacheTest, AStaleCacheIsNotServedForAReplacedTable) {
+    expectEveryPairAgrees("filling the cache for the first table");
+    const QByteArray old = readAll(cacheFile());
+    // Another table under the same name: the old cache, put back, describes a file that is gone.
+    replaceFile(telPath(), telBytes(subscribers(6)));
+    writeAll(cacheFile(), old);
+    for (const Pair& pair : kPairs)
+        EXPECT_TRUE(QueryRunner(directory->path()).rows(QString::fromUtf8(pair.served), pair.params) ==
+                    QueryRunner(directory->path()).rows(QString::fromUtf8(pair.plain), pair.params))
+            << "stale cache: " << pair.served;
+    expectCacheComplete("rebuilt for the new table");
+    replaceFile(telPath(), telBytes(subscribers(5)));
+}
+
+TEST_F(AidCacheTest, ACacheThatCannotBeWrittenOnlyCostsTime) {
+    // A cache folder below a plain file cannot be made, whoever runs the test.
+    QFile blocker(cacheHome.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName()));
+    expectEveryPairAgrees("unwritable cache folder");
+    EXPECT_FALSE(QFile::exists(cacheFile()));
+}
+
+TEST(AidCacheFolder, FollowsXdgCacheHomeElseTheHomeFolder) {
+    EnvironmentGuard environment({"XDG_CACHE_HOME", "HOME"});
+    qputenv("XDG_CACHE_HOME", "/var/cache/someone");
+    qputenv("HOME", "/home/someone");
+    EXPECT_EQ(db::AidCache::folder(), QStringLiteral("/var/cache/someone/kvarsel"));
+    qputenv("XDG_CACHE_HOME", "relative/is/ignored");
+    EXPECT_EQ(db::AidCache::folder(), QStringLiteral("/home/someone/.cache/kvarsel"));
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(db::AidCache::folder(), QStringLiteral("/home/someone/.cache/kvarsel"));
+    qunsetenv("HOME");
+    EXPECT_EQ(db::AidCache::folder(), QString());
+    EXPECT_EQ(db::AidCache::fileFor(QStringLiteral("/srv/dir/tel.DBF"), db::CodePage::Cp1251), QString());
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "DbfWriter.h"
+
+#include <vector>
+
+namespace dbfgen {
+
+// The directory's tables as their files lay them out, for the generator and for tests that write
+// tables of their own. One description each, so a change of a field is made once.
+
+// tel, the subscribers: number, surname, name, patronymic, building, house, apartment, account,
+// evening flag, street key, date of installation. numberDigits: the width of NOM (6 or 7).
+std::vector<FieldSpec> telFields(int numberDigits = 7);
+
+// ulica, the streets: key, name, kind of street.
+std::vector<FieldSpec> ulicaFields();
+
+} // namespace dbfgen
