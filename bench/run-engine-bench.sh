@@ -17,7 +17,7 @@
 # the window's figure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KVARSEL_BUILD_DIR:-$root/build}
+build=$(cd "${KVARSEL_BUILD_DIR:-$root/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
@@ -30,7 +30,8 @@ sql=$build/tools/kvarsel-sql/kvarsel-sql
 gen=$build/tools/dbfgen/kvarsel-gen
 
 if [ $# -gt 0 ]; then
-  dirs=("$@")
+  dirs=()
+  for dir in "$@"; do dirs+=("$(realpath "$dir")"); done
 else
   dirs=("$build/bench-data/dir1m" "$build/bench-data/varied1m")
   [ -f "${dirs[0]}/tel.DBF" ] ||
