@@ -15,7 +15,7 @@ packaging=(dpkg-dev file librsvg2-bin)
 runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
 checks=(
   clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils trayer
+  xvfb xauth xdotool x11-utils trayer openbox
   python3 python3-dbfread poppler-utils libreoffice-writer-nogui
   lintian desktop-file-utils appstream man-db
 )

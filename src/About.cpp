@@ -3,9 +3,12 @@
 
 #include "ProgramIcon.h"
 
+#include "forms/FirstPlace.h"
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    new forms::FirstPlace(this);
     ui->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }

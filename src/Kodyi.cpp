@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "Globals.h"
 
+#include "forms/FirstPlace.h"
 #include "forms/Services.h"
 
 #include <QKeyEvent>
@@ -37,6 +38,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    new forms::FirstPlace(this);
 
     ui->DBLookupComboBox1->setListSource(DM1->DataSource3);
     ui->DBLookupComboBox1->setKeyField(regionField);
@@ -61,8 +63,10 @@ void TForm3::setUpGrid() {
         {QStringLiteral("KOD_R"), QStringLiteral("Код района"), 80, Qt::AlignHCenter, Qt::AlignHCenter},
         {QStringLiteral("TEL_SPR"), QStringLiteral("Справочная"), 100, Qt::AlignHCenter, Qt::AlignHCenter},
     });
-    QFont rows = ui->DBGrid1->font();
-    QFont titles = rows;
+    // The titles' weight is set, not left to inherit, or they would follow the rows' bold.
+    QFont titles = ui->DBGrid1->font();
+    titles.setBold(false);
+    QFont rows = titles;
     rows.setBold(true);
     ui->DBGrid1->setFont(rows);
     ui->DBGrid1->setTitleFont(titles);

@@ -13,6 +13,7 @@
 #include "ReportCommands.h"
 #include "SubscriberStatement.h"
 
+#include "forms/ComeForward.h"
 #include "forms/MouseMoves.h"
 #include "forms/Services.h"
 #include "forms/TrayIcon.h"
@@ -44,6 +45,13 @@ bool isNumberKey(QChar key) {
     }
 }
 
+// A details field shows the start of a text too long for it, not the end, where setting a text
+// leaves the cursor (also when the text is the one it already shows).
+void showText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->home(false);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -61,6 +69,9 @@ TForm1::TForm1(QWidget* parent)
     Timer1->start();
 
     TrayIcon1 = std::make_unique<forms::TTrayIcon>(this, PopupMenu1, windowIcon());
+    // A second start of the program brings this window back as "Восстановить" does.
+    connect(new forms::ComeForwardRequests(this), &forms::ComeForwardRequests::asked, this,
+            &TForm1::N18Click);
     FormCreate();
 }
 
@@ -253,16 +264,16 @@ void TForm1::ShowDetails(bool afterSearch) {
     if (!dataModule_ || dataModule_->Query1->IsEmpty())
         return;
     const TDM1& dm = *dataModule_;
-    ui->Edit6->setText(dm.Query1IM->AsString());
-    ui->Edit7->setText(dm.Query1OTCH->AsString());
-    ui->Edit8->setText(dm.Query1NAME->AsString());
-    ui->Edit9->setText(dm.Query1DOM->AsString());
+    showText(ui->Edit6, dm.Query1IM->AsString());
+    showText(ui->Edit7, dm.Query1OTCH->AsString());
+    showText(ui->Edit8, dm.Query1NAME->AsString());
+    showText(ui->Edit9, dm.Query1DOM->AsString());
     const int apartment = dm.Query1KB->AsInteger();
     if (!afterSearch || apartment != 0)
-        ui->Edit10->setText(QString::number(apartment));
-    ui->Edit11->setText(dm.Query1N_KORP->AsString());
-    ui->Edit12->setText(dm.Query1N_LS->AsString());
-    ui->Edit13->setText(dm.Query1VECH->AsInteger() == 1 ? QStringLiteral("Да") : QStringLiteral("Нет"));
+        showText(ui->Edit10, QString::number(apartment));
+    showText(ui->Edit11, dm.Query1N_KORP->AsString());
+    showText(ui->Edit12, dm.Query1N_LS->AsString());
+    showText(ui->Edit13, dm.Query1VECH->AsInteger() == 1 ? QStringLiteral("Да") : QStringLiteral("Нет"));
 }
 
 void TForm1::ClearDetails() {

@@ -4,7 +4,9 @@
 #include "ProgramIcon.h"
 
 #include "forms/Application.h"
+#include "forms/ComeForward.h"
 #include "forms/ErrorBox.h"
+#include "forms/RussianQtTexts.h"
 #include "forms/WindowSearch.h"
 
 #include <cstdio>
@@ -26,13 +28,17 @@ int main(int argc, char** argv) {
         std::fputs(answer->toUtf8().constData(), stdout);
         return 0;
     }
-    // A copy already on this desktop: leave before anything opens.
-    if (forms::topLevelWindowExists(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара")))
+    // A copy already on this desktop: ask it to come forward, and leave before anything opens.
+    if (const auto running =
+            forms::findTopLevelWindow(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара"))) {
+        forms::askToComeForward(*running);
         return 0;
+    }
 
     // The application name is the main window's WM_CLASS class, by which a later start finds it.
     QApplication::setApplicationName(QStringLiteral("TForm1"));
     forms::Application app(argc, argv);
+    forms::installRussianQtTexts(app);
     app.setWindowIcon(programIcon());
     // The program ends when the main window closes, not when the last visible window does: the
     // main window may be hidden in the tray while a modal window closes.

@@ -1,5 +1,8 @@
 #include "Services.h"
 
+#include "NameOnlyIconProvider.h"
+#include "TitleRoom.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -20,6 +23,8 @@ public:
 private:
     static void show(QMessageBox::Icon icon, const QString& text) {
         QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
+        // A box as narrow as a short notice would have its title cut to "К...".
+        makeRoomForTitle(box);
         box.exec();
     }
 };
@@ -37,6 +42,7 @@ public:
 class QtFileDialogs : public FileDialogs {
 public:
     std::optional<QString> getSaveFileName(QWidget* parent, const SaveDialogOptions& options) override {
+        NameOnlyIconProvider icons; // outlives the dialog, which uses it to its end
         QFileDialog dialog(parent, QString(), options.initialPath, options.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -44,6 +50,7 @@ public:
         // The save command replaces an existing file without asking, as the directory tool always did.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(options.defaultSuffix);
+        dialog.setIconProvider(&icons);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();

@@ -7,9 +7,25 @@
 #include "db/Query.h"
 
 #include <QListView>
+#include <QProxyStyle>
 
 namespace forms {
 namespace {
+
+constexpr int visibleRows = 20;
+
+// A list of hundreds of streets drops down as a list of twenty rows scrolled to the current one,
+// not as the menu the height of the screen that the desktop style would open over the box.
+class DropDownListStyle : public QProxyStyle {
+public:
+    explicit DropDownListStyle(QObject* owner) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 bool isNumber(const QVariant& value) {
     switch (value.typeId()) {
@@ -45,6 +61,8 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent)
     setModel(model_);
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true); // long street lists open quickly
+    setStyle(new DropDownListStyle(this));
+    setMaxVisibleItems(visibleRows);
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::choose);
     connect(model_, &QAbstractItemModel::modelReset, this, &TDBLookupComboBox::showKeyValue);

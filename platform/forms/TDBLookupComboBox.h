@@ -12,7 +12,8 @@ namespace forms {
 class DataSetModel;
 
 // A drop-down list of every row of a list dataset, in the dataset's order (duplicates too),
-// showing the list field. It is bound to no record: its key value is its own.
+// showing the list field. It is bound to no record: its key value is its own. The open list
+// shows twenty rows at most, scrolled so that the current row is among them.
 //
 // Choosing an item with the mouse or the keyboard makes that row the dataset's current row and
 // emits clicked(), also when the item was already shown. setKeyValue() shows the first row whose

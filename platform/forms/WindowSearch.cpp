@@ -100,12 +100,16 @@ std::optional<QString> decodeName(const Property& name, const Atoms& atoms) {
 } // namespace
 
 bool topLevelWindowExists(const QByteArray& wmClass, const QString& title) {
+    return findTopLevelWindow(wmClass, title).has_value();
+}
+
+std::optional<quint32> findTopLevelWindow(const QByteArray& wmClass, const QString& title) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
+        return std::nullopt;
     Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
-        return false;
+        return std::nullopt;
     const Atoms atoms = internAtoms(c);
     const std::vector<xcb_window_t> windows = allWindows(c);
 
@@ -124,9 +128,9 @@ bool topLevelWindowExists(const QByteArray& wmClass, const QString& title) {
         const auto name = askProperty(c, window, XCB_ATOM_WM_NAME);
         const bool titled = decodeName(takeProperty(c, netName), atoms) == title;
         if (decodeName(takeProperty(c, name), atoms) == title || titled)
-            return true;
+            return window;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace forms

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace forms {
 
@@ -10,5 +11,8 @@ namespace forms {
 // hidden in the tray or withdrawn is found too. Opens a connection of its own, so it works
 // before the application object exists; without a display it finds nothing.
 bool topLevelWindowExists(const QByteArray& wmClass, const QString& title);
+
+// The same search, giving the X window found (the first, when there are several).
+std::optional<quint32> findTopLevelWindow(const QByteArray& wmClass, const QString& title);
 
 } // namespace forms

@@ -1,6 +1,7 @@
 // The main window's widget tests: each class drives the window through its own controls over a
 // small fixture directory.
 #include "InputRulesTest.h"
+#include "ReadabilityTest.h"
 #include "SearchTest.h"
 #include "ShellTest.h"
 #include "ViewSortTest.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     }
     {
         ShellTest test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
+        ReadabilityTest test;
         failed += QTest::qExec(&test, argc, argv);
     }
     return failed == 0 ? 0 : 1;

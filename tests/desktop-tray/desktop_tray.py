@@ -2,8 +2,8 @@
 """Desktop tests of the notification-area icon, on a private X display.
 
 Each run starts its own Xvfb (it picks a free display itself, so runs in parallel never collide),
-the iconify stub in the place of a window manager, and, unless --no-tray is given, `trayer` as
-the notification area. Then it either runs a test program on that display (--run) or plays one
+the iconify stub in the place of a window manager (or, for the scenarios that need one, openbox
+itself), and, unless --no-tray is given, `trayer` as the notification area. Then it either runs a test program on that display (--run) or plays one
 scenario against the real program (--scenario) with `xdotool` as the operator's hands.
 """
 
@@ -45,7 +45,7 @@ def run(*args):
 class Desktop:
     """A private X display with the stand-in window manager and, optionally, a tray host."""
 
-    def __init__(self, workdir, stub, with_tray):
+    def __init__(self, workdir, stub, with_tray, window_manager="stub"):
         self.processes = []
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -71,9 +71,13 @@ class Desktop:
         self.x11.XGetSelectionOwner.restype = ctypes.c_ulong
         self.display = wait_until("the X display", lambda: self.x11.XOpenDisplay(None))
 
-        stub_process = self.spawn([stub], stdout=subprocess.PIPE)
-        if stub_process.stdout.readline().strip() != b"ready":
-            raise Failure("the iconify stub did not start")
+        if window_manager == "openbox":
+            self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL)
+            wait_until("openbox", lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+        else:
+            stub_process = self.spawn([stub], stdout=subprocess.PIPE)
+            if stub_process.stdout.readline().strip() != b"ready":
+                raise Failure("the iconify stub did not start")
         if with_tray:
             self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                         "--height", "32", "--transparent", "false"])
@@ -109,6 +113,7 @@ class Program:
             ini.write(f"[STANDARD1]\npath={sample_dir}\n")
         desktop.env["KVARSEL_ENGINE_CONFIG"] = config
         self.desktop = desktop
+        self.executable = executable
         self.process = desktop.spawn([executable])
         self.last_click = 0.0
         self.window = wait_until("the main window", self.find_main_window)
@@ -179,6 +184,28 @@ class Program:
     def minimise(self):
         run("xdotool", "windowminimize", self.window)
 
+    def active(self):
+        active = run("xdotool", "getactivewindow").strip()
+        return active.isdigit() and int(active) == int(self.window)
+
+    def start_second_copy(self):
+        """Starts the program again and returns its exit code."""
+        second = self.desktop.spawn([self.executable])
+        try:
+            return second.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the second start did not end")
+
+    def client_origin(self):
+        """The top-left corner of the main window's client area on the screen."""
+        info = run("xwininfo", "-id", self.window)
+        x = re.search(r"Absolute upper-left X:\s+(-?\d+)", info)
+        y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", info)
+        return int(x.group(1)), int(y.group(1))
+
+    def windows_titled(self, title):
+        return run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
+
     def exit_code(self):
         try:
             return self.process.wait(timeout=TIMEOUT)
@@ -240,11 +267,68 @@ def scenario_without_tray_host(program):
     wait_until("the window back from the task bar", program.on_screen)
 
 
+def scenario_second_start_brings_it_back(program):
+    """A second start ends at once with 0 and brings the running copy back, raised and focused."""
+    program.minimise()
+    wait_until("the window withdrawn to the tray", lambda: not program.on_screen())
+    expect("the second start ends with 0", program.start_second_copy() == 0)
+    wait_until("the minimised window back on screen", program.on_screen)
+    wait_until("the window focused", program.active)
+
+    program.tray_menu("Спрятать")
+    wait_until("the window hidden", lambda: not program.on_screen())
+    expect("the second start ends with 0", program.start_second_copy() == 0)
+    wait_until("the hidden window back on screen", program.on_screen)
+    wait_until("the window focused", program.active)
+    expect("one main window", len(run("xdotool", "search", "--name", f"^{MAIN_TITLE}$").split()) == 1)
+
+
+SAVE_TITLE = "Сохранить как"
+
+
+def scenario_save_dialog(program):
+    """Under the C locale the save dialog speaks Russian, and listing /proc in it (where reading
+    /proc/kmsg blocks) never freezes the program."""
+    wait_until("the window focused", program.active)
+    run("xdotool", "key", "Tab", "asterisk", "Return")  # every surname
+    time.sleep(0.5)
+    x, y = program.client_origin()
+    program.click(x + 27, y + 10, 1)  # "Файл"
+    time.sleep(0.3)
+    run("xdotool", "key", "Down", "Return")  # "Сохранение"
+    wait_until("the save dialog titled in Russian", lambda: program.windows_titled(SAVE_TITLE))
+    expect("no English save dialog", not program.windows_titled("Save As"))
+
+    run("xdotool", "type", "--delay", "40", "/proc/")
+    run("xdotool", "key", "Return")
+    time.sleep(2)  # the dialog lists /proc
+    run("xdotool", "type", "--delay", "40", "kmsg")
+    time.sleep(1)
+    for _ in range(3):  # the completer's list first, then the dialog
+        if not program.windows_titled(SAVE_TITLE):
+            break
+        run("xdotool", "key", "Escape")
+        time.sleep(0.5)
+    wait_until("the save dialog closed", lambda: not program.windows_titled(SAVE_TITLE))
+    expect("the program still running", program.process.poll() is None)
+
+
+class Scenario:
+    def __init__(self, play, with_tray=True, window_manager="stub", env=None):
+        self.play = play
+        self.with_tray = with_tray
+        self.window_manager = window_manager
+        self.env = env or {}
+
+
 SCENARIOS = {
-    "minimise-and-double-click": (True, scenario_minimise_and_double_click),
-    "hide-then-double-click": (True, scenario_hide_then_double_click),
-    "exit-while-hidden": (True, scenario_exit_while_hidden),
-    "without-tray-host": (False, scenario_without_tray_host),
+    "minimise-and-double-click": Scenario(scenario_minimise_and_double_click),
+    "hide-then-double-click": Scenario(scenario_hide_then_double_click),
+    "exit-while-hidden": Scenario(scenario_exit_while_hidden),
+    "without-tray-host": Scenario(scenario_without_tray_host, with_tray=False),
+    "second-start-brings-it-back": Scenario(scenario_second_start_brings_it_back, window_manager="openbox"),
+    "save-dialog": Scenario(scenario_save_dialog, window_manager="openbox",
+                            env={"LANG": "C.UTF-8", "LC_ALL": None, "LANGUAGE": None}),
 }
 
 
@@ -260,13 +344,18 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kv-desktop-tray-") as workdir:
         os.chmod(workdir, 0o700)
-        with_tray = SCENARIOS[options.scenario][0] if options.scenario else not options.no_tray
-        desktop = Desktop(workdir, options.stub, with_tray)
+        scenario = SCENARIOS[options.scenario] if options.scenario else Scenario(None, not options.no_tray)
+        desktop = Desktop(workdir, options.stub, scenario.with_tray, scenario.window_manager)
+        for name, value in scenario.env.items():
+            if value is None:
+                desktop.env.pop(name, None)
+            else:
+                desktop.env[name] = value
         try:
             if options.run:
                 return subprocess.run(options.run, env=desktop.env).returncode
             program = Program(desktop, options.app, options.sample, workdir)
-            SCENARIOS[options.scenario][1](program)
+            scenario.play(program)
             print(f"PASS {options.scenario}")
             return 0
         except Failure as failure:

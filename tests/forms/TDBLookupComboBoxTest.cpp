@@ -140,6 +140,43 @@ private slots:
         QCOMPARE(f.query->RecNo(), 2);
     }
 
+    // A long list drops down as a list of twenty rows at most, scrolled to the row shown.
+    void aLongListOpensTwentyRowsHighAtTheCurrentRow() {
+        kvtest::FixtureFolder folder;
+        std::vector<std::vector<QVariant>> rows;
+        for (int key = 1; key <= 300; ++key)
+            rows.push_back({key, QString("УЛИЦА %1").arg(key, 3, 10, QChar('0'))});
+        folder.writeTable("ulica", {{"N_UL", 'N', 5}, {"NAME", 'C', 40}}, rows);
+        const auto query = folder.query("select n_ul, name from ulica order by name");
+        db::TDataSource source(nullptr, "DataSource2");
+        source.setDataSet(query.get());
+        TDBLookupComboBox box;
+        box.setListSource(&source);
+        box.setKeyField("N_UL");
+        box.setListField("NAME");
+        query->Open();
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+        for (const int key : {250, 3, 300}) {
+            box.setKeyValue(key);
+            box.showPopup();
+            QAbstractItemView* list = box.view();
+            QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+            const int rowHeight = list->sizeHintForRow(0);
+            QVERIFY(rowHeight > 0);
+            QVERIFY2(list->viewport()->height() <= 20 * rowHeight + rowHeight / 2,
+                     qPrintable(
+                         QString("%1 px for rows of %2 px").arg(list->viewport()->height()).arg(rowHeight)));
+            QVERIFY(list->viewport()->height() >= 10 * rowHeight);
+            const QRect current = list->visualRect(list->model()->index(key - 1, 0));
+            QVERIFY2(list->viewport()->rect().contains(current),
+                     qPrintable(QString("row %1 at %2 outside the list").arg(key).arg(current.y())));
+            box.hidePopup();
+            QTRY_VERIFY(!list->window()->isVisible());
+        }
+    }
+
     void refillsWhenTheListClosesAndOpens() {
         LookupFixture f(false);
         f.box.setKeyValue(9);

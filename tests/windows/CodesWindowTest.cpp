@@ -12,6 +12,8 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QPushButton>
 
 using forms::TDBGrid;
@@ -111,6 +113,19 @@ private slots:
         }
         QCOMPARE(titles, QStringList({"Область", "Район", "Код области", "Код района", "Справочная"}));
         QCOMPARE(cells, QStringList({"БОРОВАЯ", "ЦЕНТРАЛЬНЫЙ", "0613", "20", "3-22-22"}));
+    }
+
+    // The rows are bold, the titles above them of normal weight, with a row selected or not.
+    void titlesAreOfNormalWeightOverBoldRows() {
+        CodesWindow w;
+        w.typeCode("0613");
+        w.search();
+        w.grid().selectRow(0);
+        QVERIFY(QFontInfo(w.grid().font()).bold());
+        QVERIFY(!QFontInfo(w.grid().horizontalHeader()->font()).bold());
+        const QImage titlesWithSelection = w.grid().horizontalHeader()->grab().toImage();
+        w.grid().clearSelection();
+        QCOMPARE(w.grid().horizontalHeader()->grab().toImage(), titlesWithSelection);
     }
 
     void search_data() {

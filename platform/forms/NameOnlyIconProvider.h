@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFileIconProvider>
+#include <QMimeDatabase>
+
+namespace forms {
+
+// The icons and type names of a file dialog's entries, told from their names alone. Qt's own
+// provider reads the first bytes of a file to tell its type, on the window's thread, so a file
+// whose reading blocks (/proc/kmsg, say), typed or listed in the dialog, would freeze the window
+// for as long as the reading blocks.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+
+private:
+    QMimeDatabase mimeTypes_;
+};
+
+} // namespace forms
