@@ -3,16 +3,17 @@
 #include "PreparedPages.h"
 
 #include <QByteArray>
+#include <memory>
 
 class QIODevice;
 
 namespace report {
 
-// Writes laid-out pages as a Rich Text Format document: a font table (Windows-1251 fonts), a colour
+// Writes laid-out pages as a Rich Text Format document in code page 1251: the font table, the colour
 // table and the document information, then one section a page with the page's paper size, margins
-// and orientation. Each placed band becomes a table row of exactly the band's height whose cells
-// stand where its memos stand; empty rows of exact height fill the gaps between bands, so every
-// memo keeps its place on the page.
+// and orientation. A page is one table whose rows are its placed bands, each row of exact height
+// and reaching down to the band's bottom, so that every memo keeps its place on the page; a row
+// never breaks and the page's rows leave room for the paragraphs that open and close the page.
 class RtfWriter {
 public:
     RtfWriter(const PreparedPages& pages, QString title);
@@ -22,10 +23,6 @@ public:
 
     // Throws ReportError when the device refuses the text.
     void write(QIODevice& device) const;
-
-    // Text as RTF: `\`, `{` and `}` escaped, every non-ASCII character as \uN followed by its
-    // Windows-1251 byte (or "?") for readers without Unicode, line breaks as \line.
-    static void appendText(QByteArray& out, QStringView text);
 
 private:
     struct Layout;

@@ -18,6 +18,11 @@ void TfrxRTFExport::exportPages(const PreparedPages& pages, const QString& title
     }
     try {
         writer.write(file);
+        // The file buffers what it is given: a write that fails may only show here, and commit()
+        // would not notice it.
+        if (!file.flush()) {
+            throw ReportError(file.errorString());
+        }
     } catch (const ReportError& error) {
         file.cancelWriting();
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName_, error.message()));

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace PdfTools {
 
@@ -29,22 +30,33 @@ QString run(const QString& program, const QStringList& arguments, int timeoutMs,
 
 } // namespace
 
-QString convertToPdf(const QString& document, const QString& workDir, QString* error) {
+QStringList convertToPdf(const QStringList& documents, const QString& workDir, QString* error) {
     const QString profile = QUrl::fromLocalFile(QDir(workDir).filePath("lo-profile")).toString();
     const QString outDir = QDir(workDir).filePath("pdf");
     QDir().mkpath(outDir);
+    // A long list takes LibreOffice a minute or more on a busy machine.
     run("soffice",
-        {"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", "pdf", "--outdir",
-         outDir, document},
-        180000, error);
-    const QString pdf = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".pdf");
-    if (!QFileInfo::exists(pdf)) {
-        if (error != nullptr && error->isEmpty()) {
-            *error = QStringLiteral("LibreOffice wrote no PDF for %1").arg(document);
+        QStringList{"--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", "pdf",
+                    "--outdir", outDir} +
+            documents,
+        900000, error);
+    QStringList pdfs;
+    for (const QString& document : documents) {
+        const QString pdf = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".pdf");
+        if (!QFileInfo::exists(pdf)) {
+            if (error != nullptr && error->isEmpty()) {
+                *error = QStringLiteral("LibreOffice wrote no PDF for %1").arg(document);
+            }
+            return {};
         }
-        return {};
+        pdfs << pdf;
     }
-    return pdf;
+    return pdfs;
+}
+
+QString convertToPdf(const QString& document, const QString& workDir, QString* error) {
+    const QStringList pdfs = convertToPdf(QStringList{document}, workDir, error);
+    return pdfs.isEmpty() ? QString() : pdfs.first();
 }
 
 Info info(const QString& pdf) {
@@ -63,6 +75,31 @@ Info info(const QString& pdf) {
 QString pageText(const QString& pdf, int page) {
     return run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"},
                30000);
+}
+
+QStringList pageTexts(const QString& pdf) {
+    QStringList pages = run("pdftotext", {"-layout", pdf, "-"}, 120000).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
+        pages.removeLast(); // the form feed after the last page
+    }
+    return pages;
+}
+
+std::vector<Word> pageWords(const QString& pdf, int page) {
+    const QString html = run(
+        "pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"}, 30000);
+    std::vector<Word> words;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word")) {
+            continue;
+        }
+        const QXmlStreamAttributes a = xml.attributes();
+        const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
+        const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
+        words.push_back(Word{xml.readElementText(), QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }
 
 } // namespace PdfTools

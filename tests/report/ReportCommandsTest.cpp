@@ -213,7 +213,7 @@ TEST_F(ReportCommandsTest, FailedSaveKeepsTheExistingFile) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
-    small.rlim_cur = 4 * 1024;
+    small.rlim_cur = 1024; // the document of 60 rows takes a few kilobytes
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const int exitCode = exitCodeOf(&ReportCommands::save);
     setrlimit(RLIMIT_FSIZE, &old);

@@ -1,0 +1,90 @@
+// The saved phone list of 10,000 subscribers as a reader opens it: the size of the document a row
+// (goal 400 bytes) and the time LibreOffice takes to turn it into a PDF, which is most of the time
+// it takes to open it. The PDF must have as many pages as the preview. LibreOffice runs once.
+//
+// The list is the first 10,000 subscribers by number of a generated directory of 10,100
+// (generated into a temporary folder).
+
+#include "PhoneListTemplate.h"
+#include "report/TfrxDBDataset.h"
+#include "report/TfrxRTFExport.h"
+#include "report/TfrxReport.h"
+
+#include "DirectoryGenerator.h"
+#include "PdfTools.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+constexpr int kRows = 10'000;
+
+void ConvertWithLibreOffice(benchmark::State& state) {
+    QTemporaryDir dir;
+    dbfgen::generateDirectory(dir.filePath(QStringLiteral("directory")), {kRows + 100, 300, 30, 3});
+
+    db::TDatabase database{nullptr, QStringLiteral("Database1")};
+    db::TQuery query{nullptr, QStringLiteral("Query1")};
+    db::TDataSource dataSource{nullptr, QStringLiteral("DataSource1")};
+    database.setDirectory(dir.filePath(QStringLiteral("directory")));
+    database.Open();
+    query.setDatabase(&database);
+    query.setSQL(
+        {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech"),
+         QStringLiteral("from tel t, ulica u"), QStringLiteral("where t.n_ul = u.n_ul"),
+         QStringLiteral("order by t.nom"), QStringLiteral("limit %1").arg(kRows)});
+    query.Open();
+    dataSource.setDataSet(&query);
+
+    report::TfrxDBDataset link{QStringLiteral("frxDBDataset1")};
+    link.setUserName(PhoneListTemplate::kDataSetName);
+    link.setRangeBegin(report::RangeBegin::rbCurrent);
+    link.setDataSource(&dataSource);
+    report::TfrxReport report{QStringLiteral("frxReport1")};
+    report.setDesign(PhoneListTemplate::create());
+    report.addDataSet(&link);
+    report.PrepareReport();
+    report::TfrxRTFExport rtf(QStringLiteral("frxRTFExport1"));
+    rtf.setFileName(dir.filePath(QStringLiteral("phone_list.rtf")));
+    report.Export(rtf);
+
+    QString pdf;
+    QString error;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pdf = PdfTools::convertToPdf(rtf.FileName(), dir.path(), &error);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (pdf.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    state.counters["rows"] = static_cast<double>(query.fetchedRowCount());
+    state.counters["bytes_per_row"] =
+        static_cast<double>(QFileInfo(rtf.FileName()).size()) / static_cast<double>(query.fetchedRowCount());
+    state.counters["pages"] = report.PreviewPages()->count();
+    state.counters["pdf_pages"] = PdfTools::info(pdf).pages;
+}
+
+BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "SampleSearch.h"
+
+#include "DataModule.h"
+#include "PhoneListTemplate.h"
+#include "SubscriberStatement.h"
+
+#include <QFile>
+
+SampleSearch::SampleSearch(const QString& surname) {
+    const QString aliasFile = config_.filePath(QStringLiteral("engine.ini"));
+    QFile ini(aliasFile);
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write(QStringLiteral("[STANDARD1]\npath=%1\n").arg(QStringLiteral(KVARSEL_SAMPLE_DIR)).toUtf8());
+    }
+    ini.close();
+    qputenv("KVARSEL_ENGINE_CONFIG", aliasFile.toLocal8Bit());
+    dataModule_ = std::make_unique<TDM1>();
+
+    SubscriberCriteria criteria;
+    criteria.surname = surname;
+    const SubscriberStatement statement = buildSubscriberStatement(criteria, SortOrder::ByNumber);
+    db::TQuery& query = *dataModule_->Query1;
+    query.setSQL(statement.sql);
+    bindParameters(query, statement);
+    query.Open();
+
+    link.setUserName(PhoneListTemplate::kDataSetName);
+    link.setDataSource(dataModule_->DataSource1);
+    link.setRangeBegin(report::RangeBegin::rbCurrent);
+    report.setDesign(PhoneListTemplate::create());
+    report.addDataSet(&link);
+}
+
+SampleSearch::~SampleSearch() = default;
