@@ -13,6 +13,9 @@ namespace db {
 namespace {
 
 constexpr std::uint32_t kSmallTable = 100'000;
+// Tables from this many records keep their aids in the cache: below it they cost less to build than
+// to read (a street list of sixty thousand names takes some 20 ms to sort at every start).
+constexpr std::uint32_t kCachedTable = 10'000;
 
 ColumnKind kindOf(char type) {
     switch (type) {
@@ -154,7 +157,7 @@ void TableVersion::buildNumbers(int column) const {
 AidCache* TableVersion::aids() const {
     if (!aidsOpened_) {
         aidsOpened_ = true;
-        if (!isSmall())
+        if (table_->recordCount() >= kCachedTable)
             aids_ = std::make_unique<AidCache>(
                 table_->path(), AidKey{table_->identity(), table_->codePage(), table_->recordCount(),
                                        std::uint32_t(recordLength_), std::string(table_->header())});

@@ -47,7 +47,7 @@ struct NumberSample {
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
 //
-// The aids of a large table are kept between processes in the engine's aid cache (AidCache): an aid
+// The aids of a table of some size are kept between processes in the engine's aid cache (AidCache): an aid
 // is taken from it when it holds one for exactly this file, else built and added to it. Either way
 // the aid is the same, so a result never depends on the cache.
 class TableVersion {
@@ -96,7 +96,7 @@ private:
     std::vector<std::uint32_t> ascendingRecords(int column) const;
     std::vector<std::uint32_t> descendingRecords(const std::vector<std::uint32_t>& ascending,
                                                  int column) const;
-    AidCache* aids() const; // the aid cache of a large table; none for a small one
+    AidCache* aids() const; // the aid cache of a table of some size; none for a table of few records
     std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
 
 private:
