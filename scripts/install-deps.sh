@@ -16,12 +16,12 @@ runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-dejavu-core fonts-liberation2 qt
 checks=(
   clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer openbox
-  python3 python3-dbfread poppler-utils libreoffice-writer-nogui
+  python3 python3-dbfread poppler-utils libreoffice-writer-nogui gdal-bin
   lintian desktop-file-utils appstream man-db
 )
 case "${1:-}" in
   --package) packages=("${build[@]}" "${packaging[@]}") ;;
-  --bench) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}" gdal-bin sqlite3 time) ;;
+  --bench) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}" sqlite3 time) ;;
   *) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}") ;;
 esac
 

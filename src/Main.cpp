@@ -4,6 +4,7 @@
 #include "About.h"
 #include "ClockTexts.h"
 #include "DataModule.h"
+#include "EnterpriseStatement.h"
 #include "Exit.h"
 #include "Globals.h"
 #include "Help.h"
@@ -203,18 +204,42 @@ SubscriberCriteria TForm1::apartmentCriteria() const {
     return criteria;
 }
 
+EnterpriseCriteria TForm1::enterpriseCriteria() const {
+    EnterpriseCriteria criteria;
+    criteria.number = ui->Edit18->text();
+    criteria.streetShown = !ui->DBLookupComboBox1->text().isEmpty();
+    criteria.streetKey = dataModule_->Query2N_UL->AsInteger();
+    criteria.name = ui->Edit19->text();
+    criteria.place = ui->Edit21->text();
+    criteria.house = ui->Edit20->text();
+    return criteria;
+}
+
+// Each view searches its own table into the one result, which the grid and the phone list show.
 void TForm1::Button1Click() {
     if (viewMode() == ViewMode::Enterprises) {
-        ui->DBGrid1->setFocus();
+        clearEnterpriseDetails();
+        const EnterpriseCriteria criteria = enterpriseCriteria();
+        if (criteria.isBlank()) {
+            forms::ShowMessage(noData);
+            return;
+        }
+        requireEnterpriseColumns(*dataModule_->Database1);
+        runSearch(buildEnterpriseStatement(criteria, sortOrder()));
         return;
     }
     ClearDetails();
+    ui->DBLookupComboBox1->refreshList(); // the street list as ulica.DBF is now
     const SubscriberCriteria criteria = apartmentCriteria();
-    const SubscriberStatement statement = buildSubscriberStatement(criteria, sortOrder());
+    const SearchStatement statement = buildSubscriberStatement(criteria, sortOrder());
     if (criteria.isBlank()) {
         forms::ShowMessage(noData);
         return;
     }
+    runSearch(statement);
+}
+
+void TForm1::runSearch(const SearchStatement& statement) {
     db::TQuery& query = *dataModule_->Query1;
     query.setSQL(statement.sql);
     bindParameters(query, statement);
@@ -229,6 +254,7 @@ void TForm1::Button2Click() {
     if (viewMode() == ViewMode::Enterprises) {
         for (forms::TEdit* edit : {ui->Edit18, ui->Edit19, ui->Edit20, ui->Edit21})
             edit->clear();
+        clearEnterpriseDetails();
     } else {
         for (forms::TEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
             edit->clear();
@@ -264,6 +290,13 @@ void TForm1::ShowDetails(bool afterSearch) {
     if (!dataModule_ || dataModule_->Query1->IsEmpty())
         return;
     const TDM1& dm = *dataModule_;
+    if (viewMode() == ViewMode::Enterprises) {
+        showText(ui->Edit15, dm.Query1IM->AsString());
+        showText(ui->Edit14, dm.Query1OTCH->AsString());
+        showText(ui->Edit16, dm.Query1NAME->AsString());
+        showText(ui->Edit17, dm.Query1DOM->AsString());
+        return;
+    }
     showText(ui->Edit6, dm.Query1IM->AsString());
     showText(ui->Edit7, dm.Query1OTCH->AsString());
     showText(ui->Edit8, dm.Query1NAME->AsString());
@@ -279,6 +312,11 @@ void TForm1::ShowDetails(bool afterSearch) {
 void TForm1::ClearDetails() {
     for (forms::TEdit* edit :
          {ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit13})
+        edit->clear();
+}
+
+void TForm1::clearEnterpriseDetails() {
+    for (forms::TEdit* edit : {ui->Edit14, ui->Edit15, ui->Edit16, ui->Edit17})
         edit->clear();
 }
 
@@ -305,6 +343,7 @@ void TForm1::N4Click() {
     ui->Panel4->hide();
     ui->Panel7->show();
     viewItems_->check(ui->N4);
+    ui->Edit18->setFocus();
 }
 
 void TForm1::N5Click() {
@@ -316,6 +355,7 @@ void TForm1::N5Click() {
     ui->Panel5->hide();
     ui->Panel7->show();
     viewItems_->check(ui->N5);
+    ui->Edit1->setFocus();
 }
 
 void TForm1::N14Click() {

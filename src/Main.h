@@ -16,6 +16,8 @@ class QTimer;
 class RadioMenuItems;
 class ReportCommands;
 class TDM1;
+struct EnterpriseCriteria;
+struct SearchStatement;
 struct SubscriberCriteria;
 
 // The main window: the criteria rows, the street list and the two command buttons, the result
@@ -41,7 +43,7 @@ public:
     void Edit2KeyPress(QChar& key);
     void Edit1Enter();
 
-    // The details panel.
+    // The details panel of the view shown: ShowDetails fills it from the result's current row.
     void ShowDetails(bool afterSearch);
     void ClearDetails();
     void DBGrid1CellClick();
@@ -100,6 +102,9 @@ private:
     void wireStatusHints();
     void setStatusText(const QString& text);
     SubscriberCriteria apartmentCriteria() const;
+    EnterpriseCriteria enterpriseCriteria() const;
+    void runSearch(const SearchStatement& statement);
+    void clearEnterpriseDetails();
     void pressDefaultButton();
 
     std::unique_ptr<Ui::TForm1> ui;

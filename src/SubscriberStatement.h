@@ -1,15 +1,7 @@
 #pragma once
 
 #include "SearchModes.h"
-
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <vector>
-
-namespace db {
-class TQuery;
-}
+#include "SearchStatement.h"
 
 // What the apartments criteria row holds when "Поиск" runs. A text criterion is present when its
 // text is not empty, blanks included.
@@ -26,23 +18,6 @@ struct SubscriberCriteria {
     bool isBlank() const;
 };
 
-// One statement over tel and ulica with its parameters, in the order they appear in the text.
-struct SubscriberStatement {
-    enum class Kind { WholeNumber, Text, Integer };
-    struct Parameter {
-        QString name;
-        Kind kind;
-        QVariant value; // the operator's text for WholeNumber and Text, an int for Integer
-    };
-    QStringList sql;
-    std::vector<Parameter> parameters;
-};
-
-// "*" stands for any run, "?" for one character, and every surname is a prefix.
-QString surnamePattern(const QString& typed);
-
-SubscriberStatement buildSubscriberStatement(const SubscriberCriteria& criteria, SortOrder order);
-
-// Binds every parameter of the statement, which the query must already hold. A whole-number text
-// that is not one throws db::DbError, as the engine would for a value it cannot bind.
-void bindParameters(db::TQuery& query, const SubscriberStatement& statement);
+// The subscribers of tel on a street of ulica that meet the criteria, as the ten columns of the
+// search result, in the order asked for.
+SearchStatement buildSubscriberStatement(const SubscriberCriteria& criteria, SortOrder order);

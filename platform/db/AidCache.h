@@ -32,7 +32,7 @@ enum class AidKind : std::uint32_t {
     Sample = 4,       // the planner's figures of a numeric column (NumberSample)
 };
 
-// The engine's own cache of the search aids it builds over a large table, kept between processes
+// The engine's own cache of the search aids it builds over a table, kept between processes
 // in a file of the user's cache folder (never in the directory's folder). The file names the table's
 // identity and header; one that is missing, stale, cut short, of another format or corrupt is
 // ignored as a whole, and a section whose checksum fails is ignored on its own, so a bad cache only

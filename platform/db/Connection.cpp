@@ -6,8 +6,14 @@
 #include "TextCollation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <set>
 #include <sqlite3.h>
 
 namespace db {
@@ -19,20 +25,56 @@ QString quoted(const QString& identifier) {
     return u'"' + q + u'"';
 }
 
+// The functions a query of the directory has use for: text, numbers, dates, aggregates and window
+// functions. The rest (fts3_tokenizer, load_extension, zeroblob, randomblob, sqlite_*, json and
+// the like) are refused: they reach into the engine or let a statement allocate at will.
+bool isAllowedFunction(const char* name) {
+    static const std::set<QByteArray> allowed = {
+        "abs",          "avg",    "char",     "coalesce",   "concat",      "concat_ws", "count",
+        "cume_dist",    "date",   "datetime", "dense_rank", "first_value", "format",    "glob",
+        "group_concat", "hex",    "ifnull",   "iif",        "instr",       "julianday", "lag",
+        "last_value",   "lead",   "length",   "like",       "likelihood",  "likely",    "lower",
+        "ltrim",        "max",    "min",      "nth_value",  "ntile",       "nullif",    "octet_length",
+        "percent_rank", "printf", "quote",    "rank",       "replace",     "round",     "row_number",
+        "rtrim",        "sign",   "strftime", "string_agg", "substr",      "substring", "sum",
+        "time",         "total",  "trim",     "typeof",     "unicode",     "unixepoch", "unlikely",
+        "upper",
+    };
+    return name && allowed.count(QByteArray(name).toLower());
+}
+
 // Statements from outside may only read: the directory's files are never written and the engine
 // never opens other files on their behalf.
-int authorize(void* internal, int action, const char*, const char*, const char*, const char*) {
+int authorize(void* internal, int action, const char*, const char* function, const char*, const char*) {
     if (*static_cast<bool*>(internal))
         return SQLITE_OK;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return isAllowedFunction(function) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }
+}
+
+// Why the engine cannot declare a table's columns, or empty when it can.
+QString columnFault(const TableVersion& version, int columnLimit) {
+    const auto& columns = version.columns();
+    if (columns.empty())
+        return QStringLiteral("it has no fields but system fields");
+    if (int(columns.size()) > columnLimit) {
+        const QLocale english(QLocale::English);
+        return QStringLiteral("%1 fields: at most %2")
+            .arg(english.toString(qlonglong(columns.size())), english.toString(columnLimit));
+    }
+    std::set<QString> names;
+    for (const Column& c : columns)
+        if (!names.insert(c.name.toUpper()).second)
+            return QStringLiteral("duplicate field %1").arg(c.name);
+    return {};
 }
 
 // True when the text after the first statement holds no other statement (only blanks, ';' and comments).
@@ -126,12 +168,21 @@ void Connection::createTable(const QString& name, Entry& entry) {
                     .arg(quoted(name), QLatin1String(kDbfModule)));
     } catch (const DbError& e) {
         entry.slot.reset();
-        entry.error = QStringLiteral("%1: %2").arg(entry.path, e.message());
+        entry.error = QStringLiteral("Table %1 cannot be read: the engine refuses its fields (%2)")
+                          .arg(entry.path, e.message());
     }
 }
 
-std::map<QString, QString> Connection::tableFiles() const {
+std::map<QString, QString> Connection::tableFiles() {
     std::map<QString, QString> found; // table name -> file
+    // QDir lists an unreadable folder as an empty one: ask the system, to name the real cause.
+    if (DIR* listing = opendir(QFile::encodeName(folder_).constData())) {
+        closedir(listing);
+        listingError_.clear();
+    } else {
+        listingError_ = QString::fromLocal8Bit(std::strerror(errno));
+        return found;
+    }
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& file : files)
         if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
@@ -179,6 +230,13 @@ void Connection::reopen(const QString& name, const QString& path, const FileIden
     } catch (const DbError& e) {
         entry.error = e.message();
     }
+    if (version) {
+        const QString fault = columnFault(*version, sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1));
+        if (!fault.isEmpty()) {
+            entry.error = QStringLiteral("Table %1 cannot be read: %2").arg(version->table().path(), fault);
+            version.reset();
+        }
+    }
     if (entry.slot && version && entry.slot->version->schema() == version->schema()) {
         entry.slot->version = std::move(version); // same columns: the engine's table stays
         return;
@@ -199,6 +257,9 @@ QString Connection::missingTableMessage(const QString& table) const {
         return it->second.error;
     if (!QFileInfo(folder_).isDir())
         return QStringLiteral("Table %1 does not exist: the folder %2 does not exist").arg(table, folder_);
+    if (!listingError_.isEmpty())
+        return QStringLiteral("Table %1 cannot be found: the folder %2 cannot be listed (%3)")
+            .arg(table, folder_, listingError_);
     return QStringLiteral("Table %1 does not exist: no file %2.DBF in %3")
         .arg(table, table.toLower(), folder_);
 }
@@ -216,6 +277,10 @@ std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
             throw DbError(missingTableMessage(message.mid(noSuchTable.size()).section(u'.', -1)));
         if (rc == SQLITE_AUTH)
             throw DbError(QStringLiteral("Only queries can run on the directory"));
+        static const QString deniedFunction = QStringLiteral("not authorized to use function: ");
+        if (message.startsWith(deniedFunction))
+            throw DbError(QStringLiteral("The function %1 cannot be used on the directory")
+                              .arg(message.mid(deniedFunction.size())));
         throw DbError(QStringLiteral("Error in the statement: %1").arg(message));
     }
     if (!stmt)

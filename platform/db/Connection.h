@@ -50,7 +50,7 @@ private:
 
     std::shared_ptr<TableSlot> slotFor(const QString& tableName) override;
     void reading(const std::shared_ptr<const TableVersion>& version) override;
-    std::map<QString, QString> tableFiles() const; // table name -> file, as the folder is now
+    std::map<QString, QString> tableFiles(); // table name -> file, as the folder is now
     void synchronize();
     void reopen(const QString& name, const QString& path, const FileIdentity& identity);
     void drainStatements();
@@ -63,6 +63,7 @@ private:
     QString folder_;
     std::optional<CodePage> codePage_;
     std::map<QString, Entry> tables_; // by lower-case table name
+    QString listingError_;            // why the folder could not be listed the last time, or empty
     std::set<Statement*> live_;
     Statement* stepping_ = nullptr; // the statement whose step is running
     bool internal_ = false; // true only around our own CREATE and DROP, which the authorizer lets pass

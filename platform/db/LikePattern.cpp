@@ -1,5 +1,6 @@
 #include "LikePattern.h"
 
+#include "DbError.h"
 #include "Utf8.h"
 
 #include <QChar>
@@ -38,27 +39,26 @@ bool matchTokens(const std::vector<LikeToken<Unit>>& tokens, std::size_t p, cons
     return p == m;
 }
 
-char32_t foldCase(char32_t c) {
-    static const auto table = [] {
-        std::array<char32_t, 0x0500> t{};
-        for (char32_t i = 0; i < t.size(); ++i)
-            t[i] = QChar::toUpper(i);
-        return t;
-    }();
-    return c < table.size() ? table[c] : QChar::toUpper(c);
-}
-
 // Splits a UTF-8 pattern into tokens; literal() turns a code point into a unit, or nothing when
 // the character cannot occur in the text.
 template <class Unit, class Literal>
 std::vector<LikeToken<Unit>> tokenize(std::string_view pattern, std::optional<char32_t> escape,
                                       Literal literal, bool& impossible) {
     using Token = LikeToken<Unit>;
+    if (pattern.size() > kLongestLikePattern)
+        throw DbError(QStringLiteral("The LIKE pattern is %1 bytes long: at most %2 are allowed")
+                          .arg(pattern.size())
+                          .arg(kLongestLikePattern));
+    // Compared as a plain value: with the optional, gcc tested c against the payload of an empty
+    // optional before its flag. The answer never depended on that uninitialised payload, but
+    // valgrind rightly reports such a jump ("conditional jump depends on uninitialised value").
+    constexpr char32_t kNoEscape = 0xFFFFFFFF; // no code point
+    const char32_t escapeCharacter = escape.value_or(kNoEscape);
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < pattern.size()) {
         char32_t c = utf8::next(pattern, i);
-        if (escape && c == *escape) {
+        if (c == escapeCharacter) {
             if (i >= pattern.size()) {
                 impossible = true; // a trailing escape character matches nothing
                 break;
@@ -109,26 +109,38 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return std::string_view(p ? p : "", std::size_t(sqlite3_value_bytes(v)));
     };
     // like(X, Y) is Y LIKE X. A pattern bound once serves every row: it is compiled once.
-    auto* compiled = static_cast<Utf8LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-    if (!compiled || compiled->escape() != escape) {
-        compiled = new Utf8LikePattern(text(argv[0]), escape);
-        sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<Utf8LikePattern*>(p); });
-        compiled = static_cast<Utf8LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    try {
+        auto* compiled = static_cast<Utf8LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled || compiled->escape() != escape) {
+            compiled = new Utf8LikePattern(text(argv[0]), escape);
+            sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<Utf8LikePattern*>(p); });
+            compiled = static_cast<Utf8LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+        }
+        const bool matches = compiled ? compiled->matches(text(argv[1]))
+                                      : likeMatchesUtf8(text(argv[0]), text(argv[1]), escape);
+        sqlite3_result_int(ctx, matches ? 1 : 0);
+    } catch (const DbError& e) {
+        sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
     }
-    const bool matches =
-        compiled ? compiled->matches(text(argv[1])) : likeMatchesUtf8(text(argv[0]), text(argv[1]), escape);
-    sqlite3_result_int(ctx, matches ? 1 : 0);
 }
 
 } // namespace
 
-RawLikePattern::RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape)
-    : upper_(upperTable(cp)) {
+RawLikePattern::RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape) {
+    if (cp == CodePage::Utf8) {
+        characters_ = std::make_unique<Utf8LikePattern>(utf8Pattern, escape);
+        return;
+    }
+    keys_ = likeKeyTable(cp);
+    // A letter the code page lacks may still match through its key: the Cyrillic І of a pattern
+    // finds the Latin I of a table in cp866, which has no І.
     const auto literal = [&](char32_t c) -> std::optional<std::uint8_t> {
-        const auto bytes = encode(QString::fromUcs4(&c, 1), cp);
-        if (!bytes || bytes->size() != 1)
+        auto byte = byteOf(c, cp);
+        if (!byte)
+            byte = byteOf(likeKey(c), cp);
+        if (!byte)
             return std::nullopt;
-        return upper_[static_cast<std::uint8_t>((*bytes)[0])];
+        return keys_[*byte];
     };
     tokens_ = tokenize<std::uint8_t>(utf8Pattern, escape, literal, impossible_);
     while (literalPrefix_ < tokens_.size() &&
@@ -136,7 +148,12 @@ RawLikePattern::RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::o
         ++literalPrefix_;
 }
 
+RawLikePattern::~RawLikePattern() = default;
+RawLikePattern::RawLikePattern(RawLikePattern&&) noexcept = default;
+
 bool RawLikePattern::matches(std::string_view rawBytes) const {
+    if (characters_)
+        return characters_->matches(rawBytes);
     if (impossible_)
         return false;
     const auto* s = reinterpret_cast<const std::uint8_t*>(rawBytes.data());
@@ -144,25 +161,25 @@ bool RawLikePattern::matches(std::string_view rawBytes) const {
     if (n < literalPrefix_)
         return false;
     for (std::size_t k = 0; k < literalPrefix_; ++k)
-        if (upper_[s[k]] != tokens_[k].unit)
+        if (keys_[s[k]] != tokens_[k].unit)
             return false;
     if (literalPrefix_ == tokens_.size())
         return n == literalPrefix_;
-    const std::uint8_t* upper = upper_;
+    const std::uint8_t* keys = keys_;
     return matchTokens(tokens_, literalPrefix_, s, n, literalPrefix_,
-                       [upper](std::uint8_t b) { return upper[b]; });
+                       [keys](std::uint8_t b) { return keys[b]; });
 }
 
 bool RawLikePattern::matchesField(const char* bytes, std::size_t length) const {
+    if (characters_)
+        return characters_->matches(trimField(bytes, length));
     if (impossible_ || length < literalPrefix_)
         return false;
     const auto* s = reinterpret_cast<const std::uint8_t*>(bytes);
     for (std::size_t k = 0; k < literalPrefix_; ++k)
-        if (upper_[s[k]] != tokens_[k].unit)
+        if (keys_[s[k]] != tokens_[k].unit)
             return false;
-    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0'))
-        --length;
-    return matches({bytes, length});
+    return matches(trimField(bytes, length));
 }
 
 std::pair<std::uint32_t, std::uint32_t> RawLikePattern::prefixKey() const {
@@ -177,15 +194,15 @@ std::pair<std::uint32_t, std::uint32_t> RawLikePattern::prefixKey() const {
 Utf8LikePattern::Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape)
     : escape_(escape), tokens_(tokenize<char32_t>(
                            utf8Pattern, escape,
-                           [](char32_t c) -> std::optional<char32_t> { return foldCase(c); }, impossible_)) {}
+                           [](char32_t c) -> std::optional<char32_t> { return likeKey(c); }, impossible_)) {}
 
 bool Utf8LikePattern::matches(std::string_view utf8Text) const {
     if (impossible_)
         return false;
     decoded_.clear();
     for (std::size_t i = 0; i < utf8Text.size();)
-        decoded_.push_back(utf8::next(utf8Text, i));
-    return matchTokens(tokens_, 0, decoded_.data(), decoded_.size(), 0, &foldCase);
+        decoded_.push_back(reader_.next(utf8Text, i));
+    return matchTokens(tokens_, 0, decoded_.data(), decoded_.size(), 0, &likeKey);
 }
 
 int registerLikeFunction(sqlite3* db) {

@@ -3,6 +3,7 @@
 #include "dbf/CodePage.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,36 +15,46 @@ struct sqlite3;
 namespace db {
 
 // LIKE as the directory expects it: '%' stands for any run of characters (also none), '_' for
-// exactly one character, and letters of both alphabets compare without regard to case. An escape
-// character, when given, makes the character after it literal.
+// exactly one character, and letters of both alphabets compare without regard to case; the Latin
+// I and the Cyrillic І are one letter (likeKey). An escape character, when given, makes the
+// character after it literal. A pattern longer than kLongestLikePattern bytes is refused with a
+// DbError, as the engine's own LIKE refuses it.
 //
 // The same rules exist twice: over UTF-8 text (the engine's like() function) and over the raw
-// bytes of a single-byte code page (a filter pushed into a table scan). They must agree.
+// bytes of a table's code page (a filter pushed into a table scan). They must agree.
+
+inline constexpr std::size_t kLongestLikePattern = 50'000;
 
 template <class Unit> struct LikeToken {
     enum Kind : std::uint8_t { Literal, One, Any } kind;
-    Unit unit; // upper-case form, for Literal
+    Unit unit; // the LIKE key, for Literal
 };
+
+class Utf8LikePattern;
 
 // A pattern compiled for the raw bytes of one code page.
 class RawLikePattern {
 public:
     // escape: a code point, or none.
     RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape = {});
+    ~RawLikePattern();
+    RawLikePattern(RawLikePattern&&) noexcept;
     bool matches(std::string_view rawBytes) const;
     // The same for a whole field as stored (trailing blanks and NULs not yet removed); rejects
     // most records by their first bytes alone.
     bool matchesField(const char* bytes, std::size_t length) const;
-    // The upper-case form of the pattern's first (up to four) literal bytes, as a mask and the
-    // value that (prefix4(field) & mask) must have; a mask of 0 when the pattern starts with a
-    // wildcard. prefix4 packs a field's first four upper-case bytes, the first in the low byte.
+    // The LIKE keys (likeKeyTable) of the pattern's first (up to four) literal bytes, as a mask
+    // and the value that (prefix4(field) & mask) must have; a mask of 0 when the pattern starts
+    // with a wildcard, and in UTF-8. prefix4 packs a field's first four key bytes, the first in
+    // the low byte.
     std::pair<std::uint32_t, std::uint32_t> prefixKey() const;
 
 private:
     std::vector<LikeToken<std::uint8_t>> tokens_;
     std::size_t literalPrefix_ = 0; // leading Literal tokens, compared before the general loop
-    const std::uint8_t* upper_;
+    const std::uint8_t* keys_ = nullptr;
     bool impossible_ = false; // a literal character the code page cannot hold: nothing matches
+    std::unique_ptr<Utf8LikePattern> characters_; // in UTF-8, which has no byte for each letter
 };
 
 // The same over UTF-8 text, for patterns and values that do not come from a table scan.
@@ -57,6 +68,7 @@ private:
     std::optional<char32_t> escape_;
     bool impossible_ = false; // a trailing escape character: nothing matches (set while tokens_ are made)
     std::vector<LikeToken<char32_t>> tokens_;
+    CharacterReader reader_{CodePage::Utf8};
     mutable std::u32string decoded_; // the text being matched, kept to spare an allocation a row
 };
 

@@ -3,7 +3,6 @@
 #include "DbError.h"
 #include "TableVersion.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -11,7 +10,7 @@ namespace {
 
 CellValue textValue(const TableVersion& version, std::string_view raw, std::string& buffer) {
     buffer.clear();
-    version.decoder().appendUtf8(raw, buffer);
+    appendUtf8(raw, version.table().codePage(), buffer);
     return CellValue::ofText(buffer);
 }
 
@@ -24,13 +23,10 @@ CellValue numberValue(const Column& column, std::optional<double> v) {
     return CellValue::ofFloat(*v);
 }
 
-CellValue dateValue(const TableVersion& version, std::string_view raw, std::string& buffer) {
-    const bool digits =
-        raw.size() == 8 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (raw.empty() || raw.find_first_not_of(" 0") == std::string_view::npos)
+// A date that is no day of the calendar (20240230, letters) reads as NULL, as a blank one does.
+CellValue dateValue(std::string_view raw, std::string& buffer) {
+    if (!isDbfDate(raw))
         return CellValue::null();
-    if (!digits)
-        return textValue(version, raw, buffer);
     buffer.assign(raw.substr(0, 4)).append("-").append(raw.substr(4, 2)).append("-").append(raw.substr(6, 2));
     return CellValue::ofText(buffer);
 }
@@ -51,7 +47,7 @@ CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int
             return CellValue::ofInteger(*b ? 1 : 0);
         return CellValue::null();
     case ColumnKind::Date:
-        return dateValue(version, version.table().raw(record, c.field), buffer);
+        return dateValue(version.table().raw(record, c.field), buffer);
     case ColumnKind::Unsupported:
         break;
     }

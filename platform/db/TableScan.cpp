@@ -16,23 +16,15 @@ std::string_view textOf(sqlite3_value* v) {
     return {p ? p : "", std::size_t(sqlite3_value_bytes(v))};
 }
 
-// The value a numeric column is compared with, as the engine's numeric affinity would make it.
+// The value a numeric column is compared with, as the engine's numeric affinity makes it.
 std::optional<double> numericValue(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_TEXT: {
-        std::string_view t = textOf(v);
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-            t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-            t.remove_suffix(1);
-        return parseNumber(t);
-    }
-    default:
-        return std::nullopt;
-    }
+    sqlite3_value* copy = sqlite3_value_dup(v);
+    const int type = copy ? sqlite3_value_numeric_type(copy) : SQLITE_NULL;
+    const double number = sqlite3_value_double(copy);
+    sqlite3_value_free(copy);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return number;
+    return std::nullopt;
 }
 
 } // namespace
@@ -50,8 +42,7 @@ public:
     }
     static Predicate text(const Column& column, std::string bytes) {
         Predicate p(Kind::Text, column);
-        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0'))
-            bytes.pop_back();
+        bytes.resize(trimField(bytes).size());
         p.bytes_ = std::move(bytes);
         return p;
     }
@@ -84,10 +75,7 @@ private:
         const std::size_t n = bytes_.size();
         if (n > length_ || std::memcmp(field, bytes_.data(), n) != 0)
             return false;
-        for (std::size_t k = n; k < length_; ++k)
-            if (field[k] != ' ' && field[k] != '\0')
-                return false;
-        return true;
+        return trimField(field, length_).size() == n;
     }
 
     Kind kind_;

@@ -13,6 +13,9 @@ namespace db {
 namespace {
 
 constexpr std::uint32_t kSmallTable = 100'000;
+// Tables from this many records keep their aids in the cache: below it they cost less to build than
+// to read (a street list of sixty thousand names takes some 20 ms to sort at every start).
+constexpr std::uint32_t kCachedTable = 10'000;
 
 ColumnKind kindOf(char type) {
     switch (type) {
@@ -66,63 +69,7 @@ bool isSystemField(const DbfField& field) {
 
 } // namespace
 
-const ByteDecoder& ByteDecoder::of(CodePage cp) {
-    static const ByteDecoder cp1251(CodePage::Cp1251), cp1252(CodePage::Cp1252), cp866(CodePage::Cp866);
-    switch (cp) {
-    case CodePage::Cp1252:
-        return cp1252;
-    case CodePage::Cp866:
-        return cp866;
-    case CodePage::Cp1251:
-        break;
-    }
-    return cp1251;
-}
-
-ByteDecoder::ByteDecoder(CodePage cp) {
-    for (int b = 0; b < 256; ++b) {
-        const char byte = char(b);
-        const QByteArray utf8 = decode(std::string_view(&byte, 1), cp).toUtf8();
-        length_[b] = std::uint8_t(std::min<qsizetype>(utf8.size(), 4));
-        std::copy_n(utf8.constData(), length_[b], utf8_[b].begin());
-    }
-}
-
-void ByteDecoder::appendUtf8(std::string_view raw, std::string& out) const {
-    std::size_t at = out.size();
-    out.resize(at + raw.size() * 3 + 1); // 3 bytes a character at most, and room for the last 4-byte copy
-    for (const char c : raw) {
-        const auto b = static_cast<std::uint8_t>(c);
-        std::memcpy(&out[at], utf8_[b].data(), 4);
-        at += length_[b];
-    }
-    out.resize(at);
-}
-
-std::optional<double> parseNumber(std::string_view digits) {
-    if (digits.empty())
-        return std::nullopt;
-    // Whole numbers, the common case, without the general parser.
-    std::size_t i = digits[0] == '-' || digits[0] == '+' ? 1 : 0;
-    if (i < digits.size() && digits.size() - i <= 15) {
-        std::int64_t v = 0;
-        std::size_t k = i;
-        for (; k < digits.size() && digits[k] >= '0' && digits[k] <= '9'; ++k)
-            v = v * 10 + (digits[k] - '0');
-        if (k == digits.size())
-            return digits[0] == '-' ? -double(v) : double(v);
-    }
-    if (digits[0] == '+')
-        digits.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-TableVersion::TableVersion(std::shared_ptr<const DbfTable> table)
-    : table_(std::move(table)), decoder_(ByteDecoder::of(table_->codePage())) {
+TableVersion::TableVersion(std::shared_ptr<const DbfTable> table) : table_(std::move(table)) {
     if (table_->recordCount() > 0)
         records_ = table_->record(0);
     recordLength_ = std::size_t(table_->recordLength());
@@ -159,23 +106,17 @@ std::optional<double> TableVersion::numberAt(const char* record, std::uint32_t i
     if (c.kind != ColumnKind::Number)
         return table_->number(index, c.field);
     // Digits straight from the record: this runs over every record of the largest table.
-    std::string_view digits = trimmedText(record + c.offset, std::size_t(c.length));
-    while (!digits.empty() && digits.front() == ' ')
-        digits.remove_prefix(1);
-    if (const auto v = parseNumber(digits))
-        return v;
-    return digits.empty() ? std::nullopt : table_->number(index, c.field);
+    return parseDbfNumber(trimNumberField({record + c.offset, std::size_t(c.length)}));
 }
 
 namespace {
 
 // Reads the digits of a field of at most nine places without decimals. False when the field holds
 // anything else (blanks, a sign alone, a decimal point): the general reading decides then.
-bool readWhole(const char* p, const char* end, std::int32_t& value) {
-    while (p < end && *p == ' ')
-        ++p;
-    while (end > p && (end[-1] == ' ' || end[-1] == '\0'))
-        --end;
+bool readWhole(std::string_view field, std::int32_t& value) {
+    field = trimNumberField(field);
+    const char* p = field.data();
+    const char* const end = p + field.size();
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
@@ -205,7 +146,7 @@ void TableVersion::buildNumbers(int column) const {
         if (isDeleted(record))
             continue;
         std::int32_t w = 0;
-        if (whole && readWhole(record + c.offset, record + c.offset + c.length, w))
+        if (whole && readWhole({record + c.offset, std::size_t(c.length)}, w))
             built.setWhole(r, w);
         else
             built.set(r, numberAt(record, r, c));
@@ -216,7 +157,7 @@ void TableVersion::buildNumbers(int column) const {
 AidCache* TableVersion::aids() const {
     if (!aidsOpened_) {
         aidsOpened_ = true;
-        if (!isSmall())
+        if (table_->recordCount() >= kCachedTable)
             aids_ = std::make_unique<AidCache>(
                 table_->path(), AidKey{table_->identity(), table_->codePage(), table_->recordCount(),
                                        std::uint32_t(recordLength_), std::string(table_->header())});
@@ -327,7 +268,7 @@ const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
     if (added) {
         const std::uint32_t n = table_->recordCount();
         const Column& c = columns_[column];
-        const std::uint8_t* upper = upperTable(table_->codePage());
+        const std::uint8_t* upper = likeKeyTable(table_->codePage());
         const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
         it->second.resize(n);
         const char* field = records_ ? records_ + c.offset : nullptr;

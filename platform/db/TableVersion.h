@@ -36,29 +36,6 @@ struct Column {
     bool integerType = false; // declared INTEGER: whole values read as integers
 };
 
-// The UTF-8 form of each byte of a single-byte code page.
-class ByteDecoder {
-public:
-    static const ByteDecoder& of(CodePage cp);
-    // Appends the UTF-8 form of raw to out.
-    void appendUtf8(std::string_view raw, std::string& out) const;
-
-private:
-    explicit ByteDecoder(CodePage cp);
-    std::array<std::array<char, 4>, 256> utf8_{};
-    std::array<std::uint8_t, 256> length_{};
-};
-
-// Parses the digits of an N or F field (blanks already trimmed). Empty when they are not a number.
-std::optional<double> parseNumber(std::string_view digits);
-
-// A character field's bytes without trailing blanks and NULs, as DbfTable::raw gives them.
-inline std::string_view trimmedText(const char* bytes, std::size_t length) {
-    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0'))
-        --length;
-    return {bytes, length};
-}
-
 // What the planner knows of a numeric column before it is read: figures from a sample of records
 // spread over the table. Planning reads next to nothing this way, and plans the same whatever search
 // aids are built or cached.
@@ -70,7 +47,7 @@ struct NumberSample {
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
 //
-// The aids of a large table are kept between processes in the engine's aid cache (AidCache): an aid
+// The aids of a table of some size are kept between processes in the engine's aid cache (AidCache): an aid
 // is taken from it when it holds one for exactly this file, else built and added to it. Either way
 // the aid is the same, so a result never depends on the cache.
 class TableVersion {
@@ -79,7 +56,6 @@ public:
 
     const DbfTable& table() const { return *table_; }
     const std::vector<Column>& columns() const { return columns_; }
-    const ByteDecoder& decoder() const { return decoder_; }
     // The CREATE TABLE statement that declares the columns to the engine.
     QString schema() const;
     // Tables up to this many records get hash indexes for equality searches.
@@ -88,7 +64,7 @@ public:
     // The records as one block, for scans: record r starts at records() + r * recordLength().
     const char* records() const { return records_; }
     std::size_t recordLength() const { return recordLength_; }
-    static bool isDeleted(const char* record) { return record[0] == '*'; }
+    static bool isDeleted(const char* record) { return isDeletedRecord(record); }
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
@@ -96,8 +72,8 @@ public:
     const NumberColumn& indexedNumbers(int column) const;
     // The planner's figures for a Number or Binary column, from a sample taken at the first call.
     NumberSample sampleNumbers(int column) const;
-    // A text column's first four bytes of every record, upper case, packed with the first byte
-    // lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
+    // A text column's first four bytes of every record as LIKE keys (likeKeyTable), packed with the first
+    // byte lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
     const std::vector<std::uint32_t>& prefixes(int column) const;
     // Records (not deleted) whose text column holds exactly these raw bytes (trailing blanks
     // removed); for small tables. Numeric columns group their records themselves (NumberColumn).
@@ -120,7 +96,7 @@ private:
     std::vector<std::uint32_t> ascendingRecords(int column) const;
     std::vector<std::uint32_t> descendingRecords(const std::vector<std::uint32_t>& ascending,
                                                  int column) const;
-    AidCache* aids() const; // the aid cache of a large table; none for a small one
+    AidCache* aids() const; // the aid cache of a table of some size; none for a table of few records
     std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
 
 private:
@@ -128,7 +104,6 @@ private:
     const char* records_ = nullptr;
     std::size_t recordLength_ = 0;
     std::vector<Column> columns_;
-    const ByteDecoder& decoder_;
     mutable std::unordered_map<int, NumberColumn> numbers_;
     mutable std::unordered_map<int, NumberSample> samples_;
     mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready

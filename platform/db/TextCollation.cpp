@@ -100,20 +100,11 @@ namespace {
 struct Utf8Characters {
     char32_t next(std::string_view s, std::size_t& i) const { return utf8::next(s, i); }
     // The start of the character that holds byte i.
-    static std::size_t characterStart(std::string_view s, std::size_t i) {
+    std::size_t characterStart(std::string_view s, std::size_t i) const {
         while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
             --i;
         return i;
     }
-};
-
-// Reads characters of a single-byte code page.
-struct ByteCharacters {
-    const std::array<char32_t, 256>* table;
-    char32_t next(std::string_view s, std::size_t& i) const {
-        return (*table)[static_cast<std::uint8_t>(s[i++])];
-    }
-    static std::size_t characterStart(std::string_view, std::size_t i) { return i; }
 };
 
 template <class Characters>
@@ -127,7 +118,7 @@ int compareCharacters(std::string_view a, std::string_view b, const Characters& 
         return 0;
     const WeightTable& table = weights();
     int secondary = 0, tertiary = 0, codePoint = 0;
-    std::size_t i = Characters::characterStart(common < a.size() ? a : b, common), j = i;
+    std::size_t i = chars.characterStart(common < a.size() ? a : b, common), j = i;
     while (i < a.size() && j < b.size()) {
         const char32_t ca = chars.next(a, i);
         const char32_t cb = chars.next(b, j);
@@ -152,20 +143,6 @@ int compareCharacters(std::string_view a, std::string_view b, const Characters& 
     return tertiary != 0 ? tertiary : codePoint;
 }
 
-const std::array<char32_t, 256>& charactersOf(CodePage cp) {
-    static const auto tables = [] {
-        std::array<std::array<char32_t, 256>, 3> t{};
-        for (const CodePage page : {CodePage::Cp1251, CodePage::Cp1252, CodePage::Cp866})
-            for (int b = 0; b < 256; ++b) {
-                const char byte = char(b);
-                const QString text = decode(std::string_view(&byte, 1), page);
-                t[std::size_t(page)][std::size_t(b)] = text.isEmpty() ? 0 : text.toUcs4().value(0);
-            }
-        return t;
-    }();
-    return tables[std::size_t(cp)];
-}
-
 } // namespace
 
 int compareText(std::string_view a, std::string_view b) {
@@ -173,15 +150,20 @@ int compareText(std::string_view a, std::string_view b) {
 }
 
 int compareRawText(std::string_view a, std::string_view b, CodePage cp) {
-    return compareCharacters(a, b, ByteCharacters{&charactersOf(cp)});
+    return compareCharacters(a, b, CharacterReader(cp));
 }
 
 const std::array<std::uint32_t, 256>& primaryWeights(CodePage cp) {
     static const auto tables = [] {
         std::array<std::array<std::uint32_t, 256>, 3> t{};
-        for (const CodePage page : {CodePage::Cp1251, CodePage::Cp1252, CodePage::Cp866})
-            for (std::size_t b = 0; b < 256; ++b)
-                t[std::size_t(page)][b] = weights().of(charactersOf(page)[b]).primary;
+        for (const CodePage page : {CodePage::Cp1251, CodePage::Cp1252, CodePage::Cp866}) {
+            const CharacterReader reader(page);
+            for (std::size_t b = 0; b < 256; ++b) {
+                const char byte = char(b);
+                std::size_t i = 0;
+                t[std::size_t(page)][b] = weights().of(reader.next(std::string_view(&byte, 1), i)).primary;
+            }
+        }
         return t;
     }();
     return tables[std::size_t(cp)];

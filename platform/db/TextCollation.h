@@ -17,11 +17,12 @@ namespace db {
 // before Latin letters, Latin before Cyrillic. The arguments are UTF-8.
 int compareText(std::string_view a, std::string_view b);
 
-// The same order over the raw bytes of a single-byte code page: the result is that of compareText
-// on the decoded texts.
+// The same order over the raw bytes of a code page: the result is that of compareText on the
+// decoded texts.
 int compareRawText(std::string_view a, std::string_view b, CodePage cp);
 
-// The first-level weight of the character of each byte of a code page (never 0): texts compare as
+// The first-level weight of the character of each byte of a single-byte code page (never 0; not for
+// UTF-8, whose characters are no bytes): texts compare as
 // the sequences of their first-level weights do wherever those differ, a text that is a prefix of
 // the other's sequence first; only texts of equal sequences compare by the other levels. So all
 // the texts whose sequence starts in a given way stand together in the collation's order.

@@ -53,13 +53,15 @@ int comparePrefix(std::string_view text, const std::vector<std::uint32_t>& wante
 } // namespace
 
 std::string_view TextField::at(std::uint32_t record) const {
-    return trimmedText(records + std::size_t(record) * recordLength + offset, length);
+    return trimField(records + std::size_t(record) * recordLength + offset, length);
 }
 
 void sortRecordsByText(std::vector<std::uint32_t>& records, const TextField& field, bool descending) {
     static const std::array<std::optional<std::array<std::uint8_t, 256>>, 3> ranks = {
         denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252), denseRanks(CodePage::Cp866)};
-    const auto& rank = ranks[std::size_t(field.codePage)];
+    // UTF-8 has no weight a byte: its texts are ordered by the whole comparison alone.
+    static const std::optional<std::array<std::uint8_t, 256>> none;
+    const auto& rank = field.codePage == CodePage::Utf8 ? none : ranks[std::size_t(field.codePage)];
     struct Keyed {
         std::uint64_t key;
         std::uint32_t record;

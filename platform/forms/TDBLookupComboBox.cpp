@@ -92,6 +92,23 @@ void TDBLookupComboBox::setKeyValue(const QVariant& value) {
     showKeyValue();
 }
 
+void TDBLookupComboBox::refreshList() {
+    db::TQuery* dataSet = model_->dataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    try {
+        dataSet->Close();
+        dataSet->Open(); // the model's reset shows the key value's row again
+    } catch (const platform::Exception& error) {
+        postErrorBox(&error);
+    }
+}
+
+void TDBLookupComboBox::showPopup() {
+    refreshList();
+    QComboBox::showPopup();
+}
+
 void TDBLookupComboBox::choose(int row) {
     keyValue_ = keyOfRow(row);
     if (db::TQuery* dataSet = model_->dataSet()) {

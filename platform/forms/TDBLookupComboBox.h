@@ -20,6 +20,10 @@ class DataSetModel;
 // key field equals the value and makes it current; when no row has it, the box shows nothing and
 // the dataset stays where it was. Setting the key value it already holds changes nothing. It
 // starts showing nothing, and refills itself when the list dataset opens or closes.
+//
+// The list follows its table on disk: each time it drops down, and whenever refreshList() is
+// called (before a search reads the choice), it runs the list dataset again, so a table replaced
+// meanwhile shows its new rows; the choice stays while a row still holds its key.
 class TDBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -35,6 +39,11 @@ public:
 
     // The text shown: the chosen row's list field, or empty.
     QString text() const { return currentText(); }
+
+    // Runs an open list dataset again and shows the row of the key value, if one still holds it.
+    // A failure to read the table is shown in the error box.
+    void refreshList();
+    void showPopup() override;
 
 signals:
     void clicked();

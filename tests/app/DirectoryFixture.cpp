@@ -48,20 +48,27 @@ void writeCodes(const QString& folder) {
     table.write(folder + QStringLiteral("/kod_vrm.DBF"));
 }
 
-void writeEnterprises(const QString& folder) {
-    DbfWriter table({{QStringLiteral("NOM"), 'N', 7}, {QStringLiteral("NAIM"), 'C', 40}});
-    table.addRecord({220001.0, QStringLiteral("ХЛЕБОЗАВОД")});
+void writeEnterprises(const QString& folder, const std::vector<Enterprise>& enterprises) {
+    DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
+                     {QStringLiteral("NAIM"), 'C', 40},
+                     {QStringLiteral("OTDEL"), 'C', 30},
+                     {QStringLiteral("MESTO"), 'C', 10},
+                     {QStringLiteral("N_UL"), 'N', 5},
+                     {QStringLiteral("DOM"), 'C', 10}});
+    for (const Enterprise& e : enterprises)
+        table.addRecord({e.number, e.name, e.department, e.place, e.streetKey, e.house});
     table.write(folder + QStringLiteral("/pred_tel.DBF"));
 }
 
 } // namespace
 
 DirectoryFixture::DirectoryFixture(const std::vector<Street>& streets,
-                                   const std::vector<Subscriber>& subscribers) {
+                                   const std::vector<Subscriber>& subscribers,
+                                   const std::vector<Enterprise>& enterprises) {
     writeStreets(folder(), streets);
     writeSubscribers(folder(), subscribers);
     writeCodes(folder());
-    writeEnterprises(folder());
+    writeEnterprises(folder(), enterprises);
     QFile ini(aliasFile());
     if (!ini.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(aliasFile()));
@@ -88,6 +95,17 @@ std::vector<Subscriber> DirectoryFixture::subscribers() {
         {210006, "СИДОРОВ", "", "", "", "1", 1, "", 1, 99},     // a street that ulica lacks
         {210007, "IВАНЧУК", "ОЛЬГА", "", "", "3", 8, "", 0, 2}, // a Latin I, as the name filter types it
         {210008, "ЯКОВЛЕВ", "", "", "1", "12", 5, "", 0, 3},
+    };
+}
+
+std::vector<Enterprise> DirectoryFixture::enterprises() {
+    return {
+        {220005, "ХЛЕБОЗАВОД", "ПРИЁМНАЯ", "12", 1, "5"},
+        {220001, "ХЛЕБОЗАВОД", "БУХГАЛТЕРИЯ", "", 1, "5"},
+        {220003, "ІСКРА", "ДИРЕКТОР", "3", 3, "10"},
+        {220004, "IНТЕР", "ОТДЕЛ КАДРОВ", "7", 2, "1"},
+        {220002, "МОЛОКОЗАВОД", "ПРИЁМНАЯ", "12", 2, "5"},
+        {220006, "АПТЕКА", "", "", 99, "3"}, // a street that ulica lacks
     };
 }
 

@@ -106,17 +106,16 @@ void ViewSortTest::choosingTheShownViewOnlyResets() {
     verifyView(h, false);
 }
 
-void ViewSortTest::searchInEnterprisesOnlyMovesTheFocus() {
+void ViewSortTest::searchInEnterprisesSearchesTheEnterprises() {
     MainWindowHarness h(*directory_);
     h.choose("N4");
     h.type(h.edit("Edit19"), QStringLiteral("ХЛЕБ"));
     h.pressAndRelease(Qt::Key_Return);
 
     QCOMPARE(QApplication::focusWidget(), h.grid());
-    QVERIFY(!h.resultOpen());
+    QCOMPARE(h.resultColumn("NOM"), (QStringList{"220001", "220005"}));
     QCOMPARE(h.messages(), QStringList{});
-    for (const char* name : {"Edit14", "Edit15", "Edit16", "Edit17"})
-        QCOMPARE(h.edit(name)->text(), QString());
+    QCOMPARE(h.edit("Edit15")->text(), QStringLiteral("БУХГАЛТЕРИЯ"));
 }
 
 void ViewSortTest::sortOrdersRerunTheSearch_data() {
@@ -176,8 +175,9 @@ void ViewSortTest::sortInEnterprisesAppliesToTheNextApartmentsSearch() {
     h.choose("N4");
     h.choose("N15");
     QCOMPARE(checkedSortItems(h), QStringList{"N15"});
-    QCOMPARE(QApplication::focusWidget(), h.grid());
-    QVERIFY(!h.resultOpen());
+    // No criteria, and the street list on a street of its own: every enterprise, by name.
+    QCOMPARE(h.resultColumn("FM").first(), QStringLiteral("IНТЕР"));
+    QCOMPARE(h.messages(), QStringList{});
 
     h.choose("N5");
     QCOMPARE(checkedSortItems(h), QStringList{"N15"});

@@ -13,7 +13,7 @@ private slots:
     void switchingToEnterprisesResetsTheApartmentsView();
     void switchingBackResetsTheEnterprisesView();
     void choosingTheShownViewOnlyResets();
-    void searchInEnterprisesOnlyMovesTheFocus();
+    void searchInEnterprisesSearchesTheEnterprises();
     void sortOrdersRerunTheSearch_data();
     void sortOrdersRerunTheSearch();
     void sortWithoutCriteriaSearchesAllTheSame();

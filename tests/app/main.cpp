@@ -1,5 +1,6 @@
 // The main window's widget tests: each class drives the window through its own controls over a
 // small fixture directory.
+#include "EnterpriseSearchTest.h"
 #include "InputRulesTest.h"
 #include "ReadabilityTest.h"
 #include "SearchTest.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     }
     {
         ReadabilityTest test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
+        EnterpriseSearchTest test;
         failed += QTest::qExec(&test, argc, argv);
     }
     return failed == 0 ? 0 : 1;

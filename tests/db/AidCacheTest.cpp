@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRecords = 110'000; // past the small-table limit of 100,000, which has no cache
+constexpr int kRecords = 110'000; // past the small-table limit of 100,000: scans over column caches
 
 // Few surnames, so that long runs of equal texts test the order of ties; NULL numbers and deleted
 // records throughout.

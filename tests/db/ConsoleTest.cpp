@@ -64,6 +64,20 @@ TEST_F(ConsoleTest, WritesNullNumbersAndAwkwardText) {
     EXPECT_EQ(lines[1], "\\N\t\\N\t2250003\t2.5\ta\\tb\\\\c\\nd\t1e+20\t-5");
 }
 
+TEST_F(ConsoleTest, EscapesEveryControlCharacter) {
+    const ConsoleRun r = runConsole(
+        {dir.path(), "select 'a' || char(1) || 'b', char(0), char(127) || char(31), ?", "text:x\x1by"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.split('\n').value(1), "a\\x01b\t\\0\t\\x7F\\x1F\tx\\x1By");
+}
+
+TEST_F(ConsoleTest, HelpDescribesTheLikeRules) {
+    const ConsoleRun r = runConsole({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("the Latin I and\nthe Cyrillic І (i, і) are one letter")))
+        << r.err.toStdString();
+}
+
 TEST_F(ConsoleTest, FindsAnAliasInTheAliasTable) {
     const QString ini = dir.file("engine.ini");
     QFile f(ini);

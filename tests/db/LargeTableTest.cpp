@@ -94,6 +94,13 @@ TEST_F(LargeTableTest, PushedConditionsAgreeWithTheEngine) {
         {"select count(*) from tel where fm like ?",
          "select count(*) from tel where fm || '' like ?",
          {"ё%"}},
+        // the Latin I of the window's key filter finds the Cyrillic І of the table
+        {"select count(*), sum(nom) from tel where fm like ?",
+         "select count(*), sum(nom) from tel where fm || '' like ?",
+         {"IВАНIВ%"}},
+        {"select count(*) from tel where fm like ?",
+         "select count(*) from tel where fm || '' like ?",
+         {"iв%"}},
         {"select count(*) from tel where fm like ?",
          "select count(*) from tel where fm || '' like ?",
          {"%НКО"}},
@@ -149,6 +156,8 @@ TEST_F(LargeTableTest, PushedConditionsAgreeWithTheEngine) {
                        std::string(pair.pushed) + " with " + pair.params[0].toString().toStdString());
         EXPECT_FALSE(pushed.empty());
     }
+    EXPECT_EQ(runner.column("select count(*) from tel where fm like ?", {"IВАНIВ"}),
+              runner.column("select count(*) from tel where fm like ?", {"ІВАНІВ"}));
     expectSameRows(runner.rows("select nom from tel order by nom desc"),
                    runner.rows("select nom from tel order by nom + 0 desc"), "all numbers");
     EXPECT_EQ(runner.column("select count(*) from tel"),

@@ -4,6 +4,7 @@
 #include "TextCollation.h"
 
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,5 +103,60 @@ TEST(LikeRules, ACharacterTheCodePageCannotHoldMatchesNothing) {
                      .matches(*db::encode("ИВАН", db::CodePage::Cp1251)));
     EXPECT_TRUE(db::RawLikePattern("%", db::CodePage::Cp1251).matches(""));
 }
+
+// The surname criterion: the window turns * into %, ? into _ and appends %, and its key filter
+// types the Ukrainian І as the Latin I; directories hold either letter, in either case.
+struct SurnameCase {
+    const char* typed;
+    const char* stored;
+    bool matches;
+};
+
+QString surnamePattern(const char* typed) {
+    return QString::fromUtf8(typed).replace(u'*', u'%').replace(u'?', u'_') + u'%';
+}
+
+class SurnameI : public ::testing::TestWithParam<SurnameCase> {};
+
+TEST_P(SurnameI, LatinAndCyrillicIAreOneLetterInEveryCodePage) {
+    const SurnameCase& c = GetParam();
+    const std::string pattern = surnamePattern(c.typed).toStdString();
+    const QString stored = QString::fromUtf8(c.stored);
+    EXPECT_EQ(db::likeMatchesUtf8(pattern, c.stored), c.matches) << "UTF-8 text";
+    for (const db::CodePage cp : {db::CodePage::Cp1251, db::CodePage::Cp866, db::CodePage::Utf8}) {
+        const auto raw = db::encode(stored, cp);
+        if (!raw)
+            continue; // cp866 has no Ukrainian І
+        const db::RawLikePattern compiled(pattern, cp);
+        EXPECT_EQ(compiled.matches(*raw), c.matches) << db::codePageName(cp).toStdString();
+        // The prefix key a large table's scan is driven by never turns down a record that matches.
+        const auto [mask, want] = compiled.prefixKey();
+        std::uint32_t prefix = 0;
+        for (std::size_t k = 0; k < std::min<std::size_t>(raw->size(), 4); ++k)
+            prefix |= std::uint32_t(db::likeKeyTable(cp)[static_cast<std::uint8_t>((*raw)[k])]) << (8 * k);
+        if (c.matches) {
+            EXPECT_EQ(prefix & mask, want) << db::codePageName(cp).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SurnameI,
+    ::testing::Values(SurnameCase{"ІЩЕНКО", "ІЩЕНКО", true},  // Cyrillic in both
+                      SurnameCase{"IЩЕНКО", "ІЩЕНКО", true},  // Latin typed, Cyrillic stored
+                      SurnameCase{"ІЩЕНКО", "IЩЕНКО", true},  // Cyrillic typed, Latin stored
+                      SurnameCase{"IЩЕНКО", "IЩЕНКО", true},  // Latin in both
+                      SurnameCase{"іщенко", "ІЩЕНКО", true},  // lower case Cyrillic typed
+                      SurnameCase{"iщенко", "ІЩЕНКО", true},  // lower case Latin typed
+                      SurnameCase{"IЩЕНКО", "іщенко", true},  // lower case Cyrillic stored
+                      SurnameCase{"ІЩЕНКО", "iщенко", true},  // lower case Latin stored
+                      SurnameCase{"ДАНI", "ДАНІЛОВ", true},   // inside the text
+                      SurnameCase{"*ЛIЙ", "ПАВЛІЙЧУК", true}, // after a *
+                      SurnameCase{"?ЩЕНКО", "ІЩЕНКО", true},  // ? is any one letter
+                      SurnameCase{"I?ЕНКО", "ІЩЕНКО", true},  // and the I around it
+                      SurnameCase{"I*КО", "ІЩЕНКО", true},
+                      SurnameCase{"ДАНИЛ", "ДАНІЛОВ", false}, // И is another letter
+                      SurnameCase{"ЇЖАК", "IЖАК", false},     // so is Ї
+                      SurnameCase{"IЩЕНКО", "ЙЩЕНКО", false}, SurnameCase{"ІЩЕНКО", "ЩЕНКО", false}));
 
 } // namespace

@@ -124,6 +124,40 @@ const BadInput kBadInputs[] = {
     {"LastFieldPastTheRecord", [] { return withLe16(10, 30); },
      "field KB (offset 27, 4 bytes) extends beyond the record length of 30"},
     {"RecordLengthZero", [] { return withLe16(10, 0); }, "the record length is 0"},
+    // Headers that disagree with themselves: read as they say, every value would be shifted.
+    {"RecordLongerThanItsFields", [] { return withLe16(10, 32); },
+     "the record length is 32, but the deletion flag and the fields take 31 bytes"},
+    {"FieldShorterThanTheRecordNeeds", [] { return withByte(32 + 16, 1); },
+     "the record length is 31, but the deletion flag and the fields take 26 bytes"},
+    {"HeaderLengthOneTooLong", [] { return withLe16(8, 130); },
+     "header length 130 does not match its 3 field descriptors, which end at byte 129, and byte 129 after "
+     "them is no padding"},
+    {"HeaderLengthPastPaddingIntoTheRecords",
+     [] {
+         QByteArray b = validBytes();
+         b.insert(129, QByteArray(2, '\0'));
+         dbftest::putLe16(b, 8, 133);
+         return b;
+     },
+     "byte 131 after them is no padding"},
+    {"FoxProBacklinkCutShort",
+     [] {
+         RawTable t = valid();
+         t.family = Family::VisualFoxPro;
+         t.version = 0x30;
+         QByteArray b = t.bytes();
+         dbftest::putLe16(b, 8, std::uint16_t(t.headerLength() - 263 + 10));
+         return b;
+     },
+     "header length 139 leaves 10 bytes after the field descriptors, fewer than the 263 of the Visual FoxPro "
+     "backlink"},
+    {"HeaderLengthShortOfItsPadding",
+     [] {
+         QByteArray b = validBytes();
+         b.insert(129, QByteArray(1, '\0'));
+         return b;
+     },
+     "the first record begins with byte 0x00, which is no deletion flag: the header length 129 is wrong"},
     {"TruncatedInTheLastRecord", [] { return validBytes().left(129 + 31 * 2 + 10); },
      "header declares 3 records of 31 bytes but the file holds only 2"},
     {"TruncatedAfterTheHeader", [] { return validBytes().left(129); },
@@ -158,6 +192,63 @@ TEST_P(MalformedTable, RaisesADatabaseErrorNamingTheFileAndTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, MalformedTable, testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The forms real writers give the end of a header, each read without shifting a value.
+struct HeaderForm {
+    const char* name;
+    std::function<QByteArray()> bytes;
+};
+
+const HeaderForm kHeaderForms[] = {
+    {"TerminatorRightBeforeTheRecords", [] { return validBytes(); }},
+    {"ZeroPaddingAfterTheTerminator",
+     [] {
+         QByteArray b = validBytes();
+         b.insert(129, QByteArray(1, '\0'));
+         dbftest::putLe16(b, 8, 130);
+         return b;
+     }},
+    {"FoxProBacklinkOfZeros",
+     [] {
+         RawTable t = valid();
+         t.family = Family::VisualFoxPro;
+         t.version = 0x30;
+         return t.bytes();
+     }},
+    {"FoxProBacklinkToItsDatabase",
+     [] {
+         RawTable t = valid();
+         t.family = Family::VisualFoxPro;
+         t.version = 0x30;
+         QByteArray b = t.bytes();
+         const QByteArray path("..\\data\\directory.dbc");
+         b.replace(129, path.size(), path);
+         return b;
+     }},
+    {"FoxProBacklinkAndZeroPadding",
+     [] {
+         RawTable t = valid();
+         t.family = Family::VisualFoxPro;
+         t.version = 0x30;
+         QByteArray b = t.bytes();
+         b.insert(t.headerLength(), QByteArray(4, '\0'));
+         dbftest::putLe16(b, 8, std::uint16_t(t.headerLength() + 4));
+         return b;
+     }},
+};
+
+class HeaderEnd : public testing::TestWithParam<HeaderForm> {};
+
+TEST_P(HeaderEnd, IsAcceptedAndReadWithoutShifting) {
+    const auto table = DbfTable::openBytes(GetParam().bytes(), kName);
+    ASSERT_EQ(table->recordCount(), 3u);
+    EXPECT_EQ(table->number(2, 0), 333333.0);
+    EXPECT_EQ(table->text(2, 1), QStringLiteral("PETROV"));
+    EXPECT_EQ(table->number(2, 2), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HeaderEnd, testing::ValuesIn(kHeaderForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MalformedTable, ExtraBytesAfterTheDeclaredRecordsAreIgnored) {

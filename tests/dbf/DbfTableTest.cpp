@@ -117,8 +117,13 @@ TEST_P(NumericField, ParsesAsDBaseWritesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Values, NumericField,
     testing::Values(NumberCase{"      12.500", 12.5}, NumberCase{"     -12.500", -12.5},
-                    NumberCase{"          +7", 7.0}, NumberCase{"       1,250", 1.25},
-                    NumberCase{"        .5", 0.5}, NumberCase{"     1.5E+03", 1500.0},
+                    NumberCase{"          +7", 7.0}, NumberCase{"        .5", 0.5},
+                    NumberCase{"         -.5", -0.5}, NumberCase{"          5.", 5.0},
+                    // dBASE writes an optional sign, digits and one point; nothing else is a number
+                    NumberCase{"       1,250", std::nullopt}, NumberCase{"     1.5E+03", std::nullopt},
+                    NumberCase{"         +-5", std::nullopt}, NumberCase{"         -+5", std::nullopt},
+                    NumberCase{"       1.2.3", std::nullopt}, NumberCase{"         - 5", std::nullopt},
+                    NumberCase{"           .", std::nullopt}, NumberCase{"          +.", std::nullopt},
                     NumberCase{"-00000000003", -3.0}, NumberCase{"999999999999", 999999999999.0},
                     NumberCase{"            ", std::nullopt}, NumberCase{"************", std::nullopt},
                     NumberCase{"         1 2", std::nullopt}, NumberCase{"         --5", std::nullopt},

@@ -140,6 +140,22 @@ private slots:
         QCOMPARE(f.query->RecNo(), 2);
     }
 
+    void followsItsTableWhenItDropsDownOrIsRefreshed() {
+        LookupFixture f(false);
+        f.box.setKeyValue(9);
+        const std::vector<dbfgen::FieldSpec> fields = {{"N_UL", 'N', 5}, {"NAME", 'C', 40}};
+        f.folder.writeTable("ulica", fields, {{9, "ЯБЛОЧНАЯ"}, {41, "НОВАЯ"}});
+        f.box.showPopup();
+        QCOMPARE(f.items(), QStringList({"НОВАЯ", "ЯБЛОЧНАЯ"}));
+        QCOMPARE(f.box.text(), QString("ЯБЛОЧНАЯ")); // its key is still there
+        QCOMPARE(currentName(*f.query), QString("ЯБЛОЧНАЯ"));
+        f.box.hidePopup();
+        f.folder.writeTable("ulica", fields, {{41, "НОВАЯ"}, {42, "ВТОРАЯ"}});
+        f.box.refreshList();
+        QCOMPARE(f.items(), QStringList({"ВТОРАЯ", "НОВАЯ"}));
+        QCOMPARE(f.box.text(), QString()); // no row holds 9 any more
+    }
+
     // A long list drops down as a list of twenty rows at most, scrolled to the row shown.
     void aLongListOpensTwentyRowsHighAtTheCurrentRow() {
         kvtest::FixtureFolder folder;

@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     // The override code page comes from the input's length, so every path of decoding is reached.
     const std::optional<db::CodePage> codePages[] = {std::nullopt, db::CodePage::Cp1251, db::CodePage::Cp1252,
-                                                     db::CodePage::Cp866};
+                                                     db::CodePage::Cp866, db::CodePage::Utf8};
     try {
-        const auto table = db::DbfTable::openBytes(bytes, QStringLiteral("fuzz.DBF"), codePages[size % 4]);
+        const auto table = db::DbfTable::openBytes(bytes, QStringLiteral("fuzz.DBF"), codePages[size % 5]);
         readEverything(*table);
         (void)table->fieldIndex(QStringLiteral("nom"));
     } catch (const db::DbError& e) {

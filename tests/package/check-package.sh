@@ -29,13 +29,13 @@ expect() {
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' kvarsel 2>/dev/null)" = installed ]; }
 
 # Whatever happens, the machine's own alias table comes back and the package goes.
-table_saved=no
+table_replaced=no table_saved=no
 etc_kvarsel_existed=yes
 [ -d "${system_table%/*}" ] || etc_kvarsel_existed=no
 cleanup() {
   if [ "$table_saved" = yes ]; then
     mv -f "$scratch/saved-engine.ini" "$system_table"
-  else
+  elif [ "$table_replaced" = yes ]; then
     rm -f "$system_table"
   fi
   [ "$etc_kvarsel_existed" = yes ] || rmdir "${system_table%/*}" 2>/dev/null || true
@@ -98,6 +98,7 @@ else
 fi
 
 echo "== a system-wide alias table in $system_table"
+table_replaced=yes
 if [ -e "$system_table" ]; then
   mv "$system_table" "$scratch/saved-engine.ini"
   table_saved=yes
@@ -128,7 +129,9 @@ if [ -n "$window" ]; then pass; else fail "no window of class $class from '$comm
 
 echo "== removing it"
 apt-get -o DPkg::Lock::Timeout=300 remove -y -q kvarsel >"$scratch/apt.log" 2>&1 || cat "$scratch/apt.log"
-if installed; then fail "apt-get remove"; else pass; fi
+# Nothing of it is left, not even a configuration state in dpkg's records.
+status=$(dpkg-query -W -f='${db:Status-Status}' kvarsel 2>/dev/null || true)
+if [ -z "$status" ] || [ "$status" = not-installed ]; then pass; else fail "dpkg still has kvarsel as $status"; fi
 left=$(for f in $(cat "$scratch/expected") /usr/share/kvarsel /usr/share/doc/kvarsel; do [ ! -e "$f" ] || echo "$f"; done)
 expect "left behind after removal" "$left" ""
 

@@ -1,6 +1,8 @@
 #include "PdfTools.h"
 #include "PhoneListFixture.h"
 #include "SampleSearch.h"
+
+#include "EnterpriseStatement.h"
 #include "report/TfrxRTFExport.h"
 
 #include <QRegularExpression>
@@ -100,6 +102,16 @@ protected:
         {
             SampleSearch search(QStringLiteral("*"));
             lists->push_back(save(search.report, QStringLiteral("sampleAll"), workDir->path()));
+        }
+        {
+            EnterpriseCriteria everyEnterprise;
+            everyEnterprise.name = QStringLiteral("*");
+            SampleSearch search(everyEnterprise);
+            // Enterprise names run longer than surnames and the name column cuts the longest:
+            // one that fits, with its quotes, and its street.
+            lists->push_back(
+                save(search.report, QStringLiteral("sampleEnterprises"), workDir->path(),
+                     {QStringLiteral("КОМБИНАТ \"РАССВЕТ\""), QStringLiteral("ЖУКОВСКОГО ПЕР.")}));
         }
         {
             PhoneListFixture fixture(hardRows(25 + 28 + 28 + 11));
@@ -209,7 +221,8 @@ TEST_P(RtfInLibreOffice, ShowsTheRowsTextsAsTheyAre) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, RtfInLibreOffice, ::testing::Values("sampleK", "sampleAll", "hardRows"),
+INSTANTIATE_TEST_SUITE_P(Lists, RtfInLibreOffice,
+                         ::testing::Values("sampleK", "sampleAll", "sampleEnterprises", "hardRows"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -1,12 +1,23 @@
 #include "SampleSearch.h"
 
 #include "DataModule.h"
+#include "EnterpriseStatement.h"
 #include "PhoneListTemplate.h"
 #include "SubscriberStatement.h"
 
 #include <QFile>
 
 SampleSearch::SampleSearch(const QString& surname) {
+    SubscriberCriteria criteria;
+    criteria.surname = surname;
+    run(buildSubscriberStatement(criteria, SortOrder::ByNumber));
+}
+
+SampleSearch::SampleSearch(const EnterpriseCriteria& criteria) {
+    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber));
+}
+
+void SampleSearch::run(const SearchStatement& statement) {
     const QString aliasFile = config_.filePath(QStringLiteral("engine.ini"));
     QFile ini(aliasFile);
     if (ini.open(QIODevice::WriteOnly)) {
@@ -16,9 +27,6 @@ SampleSearch::SampleSearch(const QString& surname) {
     qputenv("KVARSEL_ENGINE_CONFIG", aliasFile.toLocal8Bit());
     dataModule_ = std::make_unique<TDM1>();
 
-    SubscriberCriteria criteria;
-    criteria.surname = surname;
-    const SubscriberStatement statement = buildSubscriberStatement(criteria, SortOrder::ByNumber);
     db::TQuery& query = *dataModule_->Query1;
     query.setSQL(statement.sql);
     bindParameters(query, statement);

@@ -8,17 +8,23 @@
 #include <memory>
 
 class TDM1;
+struct EnterpriseCriteria;
+struct SearchStatement;
 
-// The phone list of a surname search over the bundled sample directory, run as the main window
-// runs it: the data module connected to the sample through the engine's alias table, the search
-// statement built from the criteria and opened on Query1, and the report linked to DataSource1.
+// The phone list of a surname search (or of an enterprises search) over the bundled sample
+// directory, run as the main window runs it: the data module connected to the sample through the
+// engine's alias table, the search statement built from the criteria and opened on Query1, and the
+// report linked to DataSource1.
 class SampleSearch {
 public:
     // `surname` as the operator types it, with the wildcards "*" and "?". Throws db::DbError.
     explicit SampleSearch(const QString& surname);
+    explicit SampleSearch(const EnterpriseCriteria& criteria);
     ~SampleSearch();
 
 private:
+    void run(const SearchStatement& statement);
+
     // Declared first: the report and its link let go of the dataset before the data module goes.
     QTemporaryDir config_;
     std::unique_ptr<TDM1> dataModule_;

@@ -111,13 +111,17 @@ void DbfWriter::addRecord(const std::vector<QVariant>& values, bool deleted) {
 }
 
 void DbfWriter::putText(char* out, const FieldSpec& f, const QString& text, bool rightAligned) const {
-    if (text.size() > f.length)
+    const auto length = std::size_t(f.length);
+    std::memset(out, ' ', length);
+    const auto written = db::encodeInto(text, codePage_, out, length);
+    if (!written && db::encode(text, codePage_))
         refuse(f, QStringLiteral("\"%1\" is wider than %2").arg(text).arg(f.length));
-    // One byte a character: the width of the text is known before it is encoded.
-    const int pad = f.length - int(text.size());
-    std::memset(out, ' ', std::size_t(f.length));
-    if (!db::encodeInto(text, codePage_, out + (rightAligned ? pad : 0), std::size_t(f.length)))
+    if (!written)
         refuse(f, QStringLiteral("\"%1\" has characters outside %2").arg(text, db::codePageName(codePage_)));
+    if (rightAligned && *written < length) {
+        std::memmove(out + (length - *written), out, *written);
+        std::memset(out, ' ', length - *written);
+    }
 }
 
 void DbfWriter::putDate(char* out, const FieldSpec& f, QDate date) const {

@@ -24,7 +24,8 @@ enum Stream : std::uint64_t {
     RegionStream,
     EnterpriseStream,
     NumberStream,
-    VariationStream
+    VariationStream,
+    PlaceStream
 };
 
 Random streamOf(quint32 seed, Stream s) {
@@ -169,10 +170,13 @@ void writeEnterprises(const QString& folder, const DirectorySpec& directory, Pho
     DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
                  {QStringLiteral("NAIM"), 'C', 40},
                  {QStringLiteral("OTDEL"), 'C', 30},
+                 {QStringLiteral("MESTO"), 'C', 10},
                  {QStringLiteral("N_UL"), 'N', 5},
                  {QStringLiteral("DOM"), 'C', 10}});
     const EnterpriseWords& words = enterpriseWords();
     Random random = streamOf(directory.seed, EnterpriseStream);
+    // The rooms come from a stream of their own, so that the other columns stay as they were.
+    Random places = streamOf(directory.seed, PlaceStream);
     for (int written = 0; written < rows;) {
         const QString name =
             random.chance(400)
@@ -181,7 +185,9 @@ void writeEnterprises(const QString& folder, const DirectorySpec& directory, Pho
         const int street = 1 + random.below(std::max(1, directory.streets));
         const QString house = QString::number(random.between(1, 120));
         for (int d = random.between(1, 4); d > 0 && written < rows; --d, ++written)
-            w.addRecord({numbers.next(), name, random.pick(words.departments), street, house});
+            w.addRecord({numbers.next(), name, random.pick(words.departments),
+                         places.chance(333) ? QString() : QString::number(places.between(1, 450)), street,
+                         house});
     }
     w.write(folder + QStringLiteral("/pred_tel.DBF"));
 }

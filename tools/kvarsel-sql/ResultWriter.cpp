@@ -24,8 +24,18 @@ std::string escaped(const QString& text) {
         case '\r':
             out += "\\r";
             break;
+        case '\0':
+            out += "\\0";
+            break;
         default:
-            out += c;
+            if (const auto b = static_cast<unsigned char>(c); b < 0x20 || b == 0x7F) {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                out += "\\x";
+                out += kHex[b >> 4];
+                out += kHex[b & 0xF];
+            } else {
+                out += c;
+            }
         }
     }
     return out;

@@ -9,7 +9,8 @@ class TQuery;
 
 // One field of the console's output: NULL as \N, numbers in the general format (a whole number
 // without a decimal point), text in UTF-8 with backslash, tab, line feed and carriage return
-// escaped, so that every row stays one line of tab-separated fields.
+// escaped as \\, \t, \n and \r, NUL as \0 and every other control character as \xHH, so that
+// every row stays one line of tab-separated printable fields.
 std::string formatField(const QVariant& value);
 
 // Writes the open query's header line and every row to standard output, fetching as it goes.

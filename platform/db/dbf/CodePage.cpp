@@ -1,20 +1,24 @@
 #include "CodePage.h"
 
+#include "Utf8.h"
+
 #include <QChar>
+#include <QDate>
 #include <algorithm>
-#include <array>
-#include <optional>
+#include <charconv>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace db {
 namespace {
 
+// Marks a byte the code page leaves undefined in the tables below.
 constexpr char16_t kUnmapped = 0xFFFD;
 
 using HighHalf = std::array<char16_t, 128>;
 
-// Bytes 0x80..0xFF of each code page; bytes below 0x80 are ASCII in all three.
+// Bytes 0x80..0xFF of each single-byte code page; bytes below 0x80 are ASCII in all of them.
 constexpr HighHalf kCp1251 = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
     0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
@@ -54,23 +58,65 @@ constexpr HighHalf kCp866 = {
     0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-// Everything one code page needs, derived once from its 128 high characters: the full decode
-// table, the byte of each character for encoding and the upper-case byte of every byte.
+bool isUndefinedByteCharacter(char32_t c) {
+    return c >= kUndefinedByte + 0x80 && c <= kUndefinedByte + 0xFF;
+}
+
+// The UTF-8 form of a code point, into out; the number of bytes (1 to 4).
+std::size_t utf8Of(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+char32_t upperCase(char32_t c) {
+    static const auto table = [] {
+        std::array<char32_t, 0x0500> t{};
+        for (char32_t i = 0; i < t.size(); ++i)
+            t[i] = QChar::toUpper(i);
+        return t;
+    }();
+    return c < table.size() ? table[c] : QChar::toUpper(c);
+}
+
+// Everything one code page needs, derived once: the character of every byte and its UTF-8 form,
+// the byte of each character for encoding, and the upper-case and LIKE-key byte of every byte.
 struct Tables {
     static constexpr char16_t kDirect = 0x0500; // Latin-1 and Cyrillic: looked up by index
     static constexpr std::int16_t kNone = -1;
 
     std::array<char16_t, 256> toUnicode{};
+    std::array<std::array<char, 4>, 256> utf8{};
+    std::array<std::uint8_t, 256> utf8Length{};
     std::array<std::int16_t, kDirect> directBytes{};
     std::vector<std::pair<char16_t, std::uint8_t>> otherBytes; // sorted by character
     std::array<std::uint8_t, 256> upper{};
+    std::array<std::uint8_t, 256> likeKeys{};
 
+    // A single-byte code page from its 128 high characters.
     explicit Tables(const HighHalf& high) {
         directBytes.fill(kNone);
         for (int b = 0; b < 256; ++b) {
-            toUnicode[b] = b < 128 ? char16_t(b) : high[b - 128];
-            if (toUnicode[b] == kUnmapped)
-                continue;
+            const char16_t c = b < 128 ? char16_t(b) : high[b - 128];
+            toUnicode[b] = c == kUnmapped ? char16_t(kUndefinedByte + b) : c;
+            utf8Length[b] = std::uint8_t(utf8Of(toUnicode[b], utf8[b].data()));
             if (toUnicode[b] < kDirect)
                 directBytes[toUnicode[b]] = std::int16_t(b);
             else
@@ -78,38 +124,64 @@ struct Tables {
         }
         std::sort(otherBytes.begin(), otherBytes.end());
         for (int b = 0; b < 256; ++b) {
-            const char16_t up = QChar::toUpper(char32_t(toUnicode[b]));
-            const int byte = byteOf(up);
-            upper[b] = std::uint8_t(byte == kNone ? b : byte);
+            const int up = byteOf(upperCase(toUnicode[b]));
+            upper[b] = std::uint8_t(up == kNone ? b : up);
+            const int key = byteOf(likeKey(toUnicode[b]));
+            likeKeys[b] = std::uint8_t(key == kNone ? upper[b] : key);
+        }
+    }
+
+    // UTF-8: only ASCII bytes have a case of their own.
+    Tables() {
+        for (int b = 0; b < 256; ++b) {
+            upper[b] = std::uint8_t(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+            likeKeys[b] = upper[b];
         }
     }
 
     // The byte of `c`, or kNone.
-    int byteOf(char16_t c) const {
+    int byteOf(char32_t c) const {
         if (c < kDirect)
             return directBytes[c];
-        const auto it = std::lower_bound(otherBytes.begin(), otherBytes.end(), std::pair{c, std::uint8_t(0)});
+        if (c > 0xFFFF)
+            return kNone;
+        const auto it =
+            std::lower_bound(otherBytes.begin(), otherBytes.end(), std::pair{char16_t(c), std::uint8_t(0)});
         return it == otherBytes.end() || it->first != c ? kNone : it->second;
     }
 };
 
 const Tables& tables(CodePage cp) {
-    static const Tables cp1251(kCp1251), cp1252(kCp1252), cp866(kCp866);
+    static const Tables cp1251(kCp1251), cp1252(kCp1252), cp866(kCp866), utf8;
     switch (cp) {
     case CodePage::Cp1252:
         return cp1252;
     case CodePage::Cp866:
         return cp866;
+    case CodePage::Utf8:
+        return utf8;
     case CodePage::Cp1251:
         break;
     }
     return cp1251;
 }
 
+// Appends the UTF-16 form of a code point.
+void appendCharacter(QString& out, char32_t c) {
+    if (c > 0xFFFF) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
 } // namespace
 
 std::optional<CodePage> codePageFromName(const QString& name) {
     QString n = name.trimmed().toLower();
+    if (n == QLatin1String("utf-8") || n == QLatin1String("utf8") || n == QLatin1String("65001"))
+        return CodePage::Utf8;
     for (const char* prefix : {"windows-", "windows", "win-", "win", "cp-", "cp", "ibm", "dos"})
         if (n.startsWith(QLatin1String(prefix))) {
             n.remove(0, int(qstrlen(prefix)));
@@ -121,6 +193,8 @@ std::optional<CodePage> codePageFromName(const QString& name) {
         return CodePage::Cp1252;
     if (n == QLatin1String("866"))
         return CodePage::Cp866;
+    if (n == QLatin1String("65001"))
+        return CodePage::Utf8;
     return std::nullopt;
 }
 
@@ -141,7 +215,52 @@ std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte) {
     }
 }
 
+QString codePageName(CodePage cp) {
+    switch (cp) {
+    case CodePage::Cp1252:
+        return QStringLiteral("cp1252");
+    case CodePage::Cp866:
+        return QStringLiteral("cp866");
+    case CodePage::Utf8:
+        return QStringLiteral("utf-8");
+    case CodePage::Cp1251:
+        break;
+    }
+    return QStringLiteral("cp1251");
+}
+
+CharacterReader::CharacterReader(CodePage cp)
+    : singleByte_(cp == CodePage::Utf8 ? nullptr : &tables(cp).toUnicode) {}
+
+char32_t CharacterReader::nextUtf8(std::string_view bytes, std::size_t& i) {
+    const std::size_t start = i;
+    const char32_t c = utf8::next(bytes, i);
+    // A byte that begins no well-formed sequence, and the three bytes of an encoded surrogate
+    // (which UTF-8 forbids), stand each for themselves.
+    if ((i - start == 1 && c >= 0x80) || (c >= 0xD800 && c <= 0xDFFF)) {
+        i = start + 1;
+        return kUndefinedByte + static_cast<std::uint8_t>(bytes[start]);
+    }
+    return c;
+}
+
+std::size_t CharacterReader::characterStart(std::string_view bytes, std::size_t i) const {
+    if (singleByte_)
+        return i;
+    while (i > 0 && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+
 QString decode(std::string_view bytes, CodePage cp) {
+    if (cp == CodePage::Utf8) {
+        const CharacterReader reader(cp);
+        QString out;
+        out.reserve(qsizetype(bytes.size()));
+        for (std::size_t i = 0; i < bytes.size();)
+            appendCharacter(out, reader.next(bytes, i));
+        return out;
+    }
     const auto& table = tables(cp).toUnicode;
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* dst = out.data();
@@ -150,7 +269,44 @@ QString decode(std::string_view bytes, CodePage cp) {
     return out;
 }
 
+void appendUtf8(std::string_view bytes, CodePage cp, std::string& out) {
+    std::size_t at = out.size();
+    if (cp == CodePage::Utf8) {
+        const CharacterReader reader(cp);
+        out.resize(at + bytes.size() * 3); // a lone byte grows to 3 bytes, a sequence never grows
+        for (std::size_t i = 0; i < bytes.size();)
+            at += utf8Of(reader.next(bytes, i), &out[at]);
+        out.resize(at);
+        return;
+    }
+    const Tables& t = tables(cp);
+    out.resize(at + bytes.size() * 3 + 1); // 3 bytes a character at most, and room for the last 4-byte copy
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        std::memcpy(&out[at], t.utf8[b].data(), 4);
+        at += t.utf8Length[b];
+    }
+    out.resize(at);
+}
+
 std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, std::size_t capacity) {
+    std::size_t n = 0;
+    if (cp == CodePage::Utf8) {
+        for (const char32_t c : text.toUcs4()) {
+            char bytes[4];
+            const bool lone = isUndefinedByteCharacter(c);
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return std::nullopt; // half of a surrogate pair has no UTF-8 form
+            const std::size_t length = lone ? 1 : utf8Of(c, bytes);
+            if (lone)
+                bytes[0] = char(c - kUndefinedByte);
+            if (n + length > capacity)
+                return std::nullopt;
+            std::memcpy(out + n, bytes, length);
+            n += length;
+        }
+        return n;
+    }
     if (std::size_t(text.size()) > capacity)
         return std::nullopt;
     const Tables& t = tables(cp);
@@ -158,16 +314,25 @@ std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, 
         const int byte = t.byteOf(c.unicode());
         if (byte == Tables::kNone)
             return std::nullopt;
-        *out++ = char(byte);
+        out[n++] = char(byte);
     }
-    return std::size_t(text.size());
+    return n;
 }
 
 std::optional<std::string> encode(const QString& text, CodePage cp) {
-    std::string out(std::size_t(text.size()), '\0');
-    if (!encodeInto(text, cp, out.data(), out.size()))
+    std::string out(std::size_t(text.size()) * (cp == CodePage::Utf8 ? 4 : 1), '\0');
+    const auto n = encodeInto(text, cp, out.data(), out.size());
+    if (!n)
         return std::nullopt;
+    out.resize(*n);
     return out;
+}
+
+std::optional<std::uint8_t> byteOf(char32_t c, CodePage cp) {
+    if (cp == CodePage::Utf8)
+        return std::nullopt;
+    const int byte = tables(cp).byteOf(c);
+    return byte == Tables::kNone ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(byte));
 }
 
 std::uint8_t upperByte(std::uint8_t byte, CodePage cp) {
@@ -178,16 +343,47 @@ const std::uint8_t* upperTable(CodePage cp) {
     return tables(cp).upper.data();
 }
 
-QString codePageName(CodePage cp) {
-    switch (cp) {
-    case CodePage::Cp1252:
-        return QStringLiteral("cp1252");
-    case CodePage::Cp866:
-        return QStringLiteral("cp866");
-    case CodePage::Cp1251:
-        break;
+char32_t likeKey(char32_t c) {
+    const char32_t upper = upperCase(c);
+    return upper == U'\u0406' ? U'I' : upper;
+}
+
+const std::uint8_t* likeKeyTable(CodePage cp) {
+    return tables(cp).likeKeys.data();
+}
+
+std::optional<double> parseDbfDecimal(std::string_view s, bool negative) {
+    // Digits with at most one point, and at least one digit; a field is at most 255 bytes wide,
+    // far more than a double holds, and from_chars rounds as any reader would.
+    bool digit = false, point = false;
+    for (const char c : s) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
     }
-    return QStringLiteral("cp1251");
+    if (!digit)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+bool isDbfDate(std::string_view bytes) {
+    if (bytes.size() != 8 ||
+        !std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const auto number = [&](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t k = at; k < at + n; ++k)
+            v = v * 10 + (bytes[k] - '0');
+        return v;
+    };
+    return QDate::isValid(number(0, 4), number(4, 2), number(6, 2));
 }
 
 } // namespace db

@@ -66,6 +66,7 @@ public:
         readDescriptors();
         checkRecordLayout();
         checkRecordCount();
+        checkFirstRecord();
         return std::move(layout_);
     }
 
@@ -135,6 +136,36 @@ private:
         }
         if (layout_.fields.empty())
             corrupt(QStringLiteral("the header declares no fields"));
+        checkHeaderTail(*terminator + 1);
+    }
+
+    // What may follow the terminator inside the declared header, as real writers leave it:
+    // Visual FoxPro's 263-byte backlink to its database container (a path, or zeros), and
+    // padding of zeros. Anything else means the header length is wrong, and every value read
+    // with it would be shifted.
+    void checkHeaderTail(int end) const {
+        const int tail = layout_.headerLength - end;
+        constexpr int kBacklink = 263;
+        int from = end;
+        if (format_->family == Family::VisualFoxPro && tail > 0) {
+            if (tail < kBacklink)
+                corrupt(
+                    QStringLiteral("header length %1 leaves %2 bytes after the field descriptors, fewer than "
+                                   "the %3 of the Visual FoxPro backlink")
+                        .arg(layout_.headerLength)
+                        .arg(tail)
+                        .arg(kBacklink));
+            from += kBacklink;
+        }
+        for (int pos = from; pos < layout_.headerLength; ++pos)
+            if (bytes_[pos] != 0)
+                corrupt(
+                    QStringLiteral("header length %1 does not match its %2 field descriptors, which end at "
+                                   "byte %3, and byte %4 after them is no padding")
+                        .arg(layout_.headerLength)
+                        .arg(layout_.fields.size())
+                        .arg(end)
+                        .arg(pos));
     }
 
     QString fieldName(const unsigned char* d) const {
@@ -226,6 +257,13 @@ private:
         const int recordLength = layout_.recordLength;
         if (recordLength == 0)
             corrupt(QStringLiteral("the record length is 0"));
+        const DbfField& last = layout_.fields.back();
+        const int used = last.offset + last.length;
+        if (used < recordLength)
+            corrupt(
+                QStringLiteral("the record length is %1, but the deletion flag and the fields take %2 bytes")
+                    .arg(recordLength)
+                    .arg(used));
         for (const DbfField& f : layout_.fields)
             if (f.offset + f.length > recordLength)
                 corrupt(
@@ -244,6 +282,20 @@ private:
                         .arg(layout_.recordCount)
                         .arg(layout_.recordLength)
                         .arg(held));
+    }
+
+    // Every writer begins a record with a blank or the '*' of a deleted one; anything else where
+    // the header says the records start means that it says wrong.
+    void checkFirstRecord() const {
+        if (layout_.recordCount == 0)
+            return;
+        const std::uint8_t flag = bytes_[layout_.headerLength];
+        if (flag != ' ' && !isDeletedRecord(reinterpret_cast<const char*>(bytes_ + layout_.headerLength)))
+            corrupt(
+                QStringLiteral("the first record begins with byte %1, which is no deletion flag: the header "
+                               "length %2 is wrong")
+                    .arg(hexByte(flag))
+                    .arg(layout_.headerLength));
     }
 
     const unsigned char* bytes_;

@@ -1,8 +1,8 @@
 #include "DbfTable.h"
 
+#include "CodePageFile.h"
 #include "DbError.h"
 #include "DbfLayout.h"
-#include "DbfNumber.h"
 #include "FileMapping.h"
 
 #include <QDate>
@@ -137,7 +137,7 @@ std::shared_ptr<const DbfTable> DbfTable::open(const QString& path, std::optiona
     impl->mapping = FileMapping::open(impl->path);
     impl->identity = impl->mapping->identity();
     const std::string_view file = impl->mapping->bytes();
-    impl->layout = readDbfLayout(file, impl->path, codePage);
+    impl->layout = readDbfLayout(file, impl->path, codePage ? codePage : codePageFileBeside(impl->path));
     if (impl->mapping->cutShort())
         throw DbError(QStringLiteral("Table %1 was cut short while being opened").arg(impl->path));
     impl->finishOpen(file);
@@ -208,32 +208,17 @@ const char* DbfTable::record(std::uint32_t i) const {
 }
 
 bool DbfTable::isDeleted(std::uint32_t i) const {
-    return *record(i) == '*';
+    return isDeletedRecord(record(i));
 }
 
 std::string_view DbfTable::raw(std::uint32_t rec, int field) const {
     const Impl::Slot& slot = d->slot(rec, field);
-    const char* p = d->fieldBytes(rec, slot);
-    std::size_t n = slot.length;
+    const std::string_view bytes(d->fieldBytes(rec, slot), slot.length);
     if (isBinary(slot.reading))
-        return {p, n};
-    // Character fields are mostly padding: skip blanks eight at a time before the last few.
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-    while (n >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + n - 8, 8);
-        if (word != kEightBlanks)
-            break;
-        n -= 8;
-    }
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
-        --n;
+        return bytes;
     if (slot.reading == FieldReading::Number || slot.reading == FieldReading::BlockDigits)
-        while (n > 0 && *p == ' ') {
-            ++p;
-            --n;
-        }
-    return {p, n};
+        return trimNumberField(bytes);
+    return trimField(bytes);
 }
 
 QString DbfTable::text(std::uint32_t rec, int field) const {

@@ -33,10 +33,12 @@ FileIdentity fileIdentity(const QString& path); // all zero when the file cannot
 // header is validated at open, so record(i) for i < recordCount() lies inside the mapping.
 class DbfTable {
 public:
-    // Throws DbError, naming the file and what is wrong with it. When codePage is empty the
-    // language-driver byte decides, else Windows-1251.
+    // Throws DbError, naming the file and what is wrong with it. When codePage is empty the .cpg
+    // file beside the table decides (codePageFileBeside), else the language-driver byte, else
+    // Windows-1251.
     static std::shared_ptr<const DbfTable> open(const QString& path, std::optional<CodePage> codePage = {});
-    // The same over bytes already in memory (tests, fuzzing); `name` stands for the path in messages.
+    // The same over bytes already in memory (tests, fuzzing); `name` stands for the path in
+    // messages. No .cpg file is looked for.
     static std::shared_ptr<const DbfTable> openBytes(QByteArray bytes, const QString& name,
                                                      std::optional<CodePage> codePage = {});
     ~DbfTable();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "DirectoryFixture.h"
+
+#include <QObject>
+#include <memory>
+
+// The enterprises view: its search over pred_tel, the order of its result, its details panel,
+// the guard, the reset and the view switches.
+class EnterpriseSearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void findsByEachCriterion_data();
+    void findsByEachCriterion();
+    void ordersByNumberNameOrStreet_data();
+    void ordersByNumberNameOrStreet();
+    void detailsFollowTheSearchAndTheGrid();
+    void refusesWithoutCriteria();
+    void nothingFoundLeavesThePanelEmptyWithoutAMessage();
+    void resetAndViewSwitchesEmptyThePanel();
+    void aViewSwitchFocusesTheFirstCriterion();
+    void aMissingColumnIsAnErrorNamingFileAndColumn();
+
+private:
+    std::unique_ptr<apptest::DirectoryFixture> directory_;
+};
