@@ -2,9 +2,9 @@
 // leaves undefined, numbers and dates no dBASE program writes, tables in UTF-8 or named in a .cpg
 // file, and statements that ask too much of it.
 
-#include "DbError.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/dbf/DbError.h"
 
 #include <QDir>
 #include <QFile>

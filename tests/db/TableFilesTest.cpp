@@ -1,9 +1,9 @@
 // The tables as files: replaced, added and removed while connected, and files that are not what
 // they claim to be.
 
-#include "DbError.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/dbf/DbError.h"
 
 #include <QFile>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dbf/CodePage.h"
-#include "dbf/DbfTable.h"
+#include "db/dbf/CodePage.h"
+#include "db/dbf/DbfTable.h"
 
 #include <QString>
 #include <cstdint>
