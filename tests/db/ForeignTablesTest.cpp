@@ -18,15 +18,6 @@ namespace {
 
 using dbfgen::DbfWriter;
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 // A table whose only field is Visual FoxPro's _NullFlags, which the engine does not show.
 QByteArray onlySystemFields() {
     QByteArray b(32, '\0');

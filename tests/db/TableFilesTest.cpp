@@ -19,15 +19,6 @@ std::vector<SubscriberRow> subscribers(int count, const QString& surname) {
     return rows;
 }
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 class TableFilesTest : public ::testing::Test {
 protected:
     TableFilesTest() : runner(dir.path()) { dir.writeStandard(); }

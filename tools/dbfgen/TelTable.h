@@ -13,6 +13,10 @@ namespace dbfgen {
 // evening flag, street key, date of installation. numberDigits: the width of NOM (6 or 7).
 std::vector<FieldSpec> telFields(int numberDigits = 7);
 
+// The same fields with the one named `name` made `width` wide, for a table that holds other values
+// on purpose (a sign, more digits). Throws std::invalid_argument when no field has that name.
+std::vector<FieldSpec> withWidth(std::vector<FieldSpec> fields, const QString& name, int width);
+
 // ulica, the streets: key, name, kind of street.
 std::vector<FieldSpec> ulicaFields();
 
