@@ -31,23 +31,14 @@ void writeSubscribers(const QString& folder, const std::vector<Subscriber>& subs
 }
 
 void writeCodes(const QString& folder) {
-    DbfWriter table({{QStringLiteral("NAME_OB"), 'C', 20},
-                     {QStringLiteral("NAME_RAJ"), 'C', 15},
-                     {QStringLiteral("KOD_O"), 'C', 11},
-                     {QStringLiteral("KOD_R"), 'C', 6},
-                     {QStringLiteral("TEL_SPR"), 'C', 7}});
+    DbfWriter table(dbfgen::kodVrmFields());
     table.addRecord({QStringLiteral("ЛЬВОВСКАЯ"), QStringLiteral("ЛЬВОВ"), QStringLiteral("032"),
                      QStringLiteral("2"), QStringLiteral("09")});
     table.write(folder + QStringLiteral("/kod_vrm.DBF"));
 }
 
 void writeEnterprises(const QString& folder, const std::vector<Enterprise>& enterprises) {
-    DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
-                     {QStringLiteral("NAIM"), 'C', 40},
-                     {QStringLiteral("OTDEL"), 'C', 30},
-                     {QStringLiteral("MESTO"), 'C', 10},
-                     {QStringLiteral("N_UL"), 'N', 5},
-                     {QStringLiteral("DOM"), 'C', 10}});
+    DbfWriter table(dbfgen::predTelFields());
     for (const Enterprise& e : enterprises)
         table.addRecord({e.number, e.name, e.department, e.place, e.streetKey, e.house});
     table.write(folder + QStringLiteral("/pred_tel.DBF"));

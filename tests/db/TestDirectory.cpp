@@ -76,11 +76,7 @@ void TestDirectory::writeUlica(const std::vector<StreetRow>& rows, const QString
 }
 
 void TestDirectory::writeKodVrm(const std::vector<RegionRow>& rows, const QString& fileName) {
-    DbfWriter w({{QStringLiteral("NAME_OB"), 'C', 20},
-                 {QStringLiteral("NAME_RAJ"), 'C', 15},
-                 {QStringLiteral("KOD_O"), 'C', 11},
-                 {QStringLiteral("KOD_R"), 'C', 6},
-                 {QStringLiteral("TEL_SPR"), 'C', 7}});
+    DbfWriter w(dbfgen::kodVrmFields());
     for (const RegionRow& r : rows)
         w.addRecord({textOrBlank(r.ob), textOrBlank(r.raj), textOrBlank(r.kodO), textOrBlank(r.kodR),
                      textOrBlank(r.tel)});

@@ -35,4 +35,18 @@ std::vector<FieldSpec> ulicaFields() {
             {QStringLiteral("TIP"), 'C', 10}};
 }
 
+std::vector<FieldSpec> kodVrmFields() {
+    return {{QStringLiteral("NAME_OB"), 'C', 20},
+            {QStringLiteral("NAME_RAJ"), 'C', 15},
+            {QStringLiteral("KOD_O"), 'C', 11},
+            {QStringLiteral("KOD_R"), 'C', 6},
+            {QStringLiteral("TEL_SPR"), 'C', 7}};
+}
+
+std::vector<FieldSpec> predTelFields(int numberDigits) {
+    return {{QStringLiteral("NOM"), 'N', numberDigits}, {QStringLiteral("NAIM"), 'C', 40},
+            {QStringLiteral("OTDEL"), 'C', 30},         {QStringLiteral("MESTO"), 'C', 10},
+            {QStringLiteral("N_UL"), 'N', 5},           {QStringLiteral("DOM"), 'C', 10}};
+}
+
 } // namespace dbfgen

@@ -20,4 +20,11 @@ std::vector<FieldSpec> withWidth(std::vector<FieldSpec> fields, const QString& n
 // ulica, the streets: key, name, kind of street.
 std::vector<FieldSpec> ulicaFields();
 
+// kod_vrm, the long-distance codes: region, district, region code, district code, enquiries phone.
+std::vector<FieldSpec> kodVrmFields();
+
+// pred_tel, the enterprises' phones: number, name, department, place, street key, house.
+// numberDigits: the width of NOM, as in tel.
+std::vector<FieldSpec> predTelFields(int numberDigits = 7);
+
 } // namespace dbfgen
