@@ -227,8 +227,10 @@ std::span<const std::uint32_t> NumberColumn::records(double value) const {
         const std::size_t k = std::size_t(*wanted - min_);
         return {order_.data() + groupStart_[k], order_.data() + groupStart_[k + 1]};
     }
-    const auto below = [&](std::uint32_t r, double v) { return *this->value(r) < v; };
-    const auto above = [&](double v, std::uint32_t r) { return v < *this->value(r); };
+    // An index holds records with a value only; one out of order must still not read a NULL's payload.
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    const auto below = [&](std::uint32_t r, double v) { return this->value(r).value_or(kNone) < v; };
+    const auto above = [&](double v, std::uint32_t r) { return v < this->value(r).value_or(kNone); };
     const auto first = std::lower_bound(order_.begin(), order_.end(), double(*wanted), below);
     const auto last = std::upper_bound(first, order_.end(), double(*wanted), above);
     return {order_.data() + (first - order_.begin()), order_.data() + (last - order_.begin())};
@@ -324,20 +326,9 @@ bool NumberColumn::adoptIndex(RecordList order) const {
             if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 return false;
             } else {
-                using T = typename decltype(s.values)::value_type;
-                if (order.size() != wholeCount_)
-                    return false;
-                // Every record with a value, once, by value and then by record: the pairs strictly rise.
-                for (std::size_t i = 0; i < order.size(); ++i) {
-                    if (order[i] >= s.values.size() || s.values[order[i]] == kNullOf<T>)
-                        return false;
-                    if (i > 0) {
-                        const T a = s.values[order[i - 1]], b = s.values[order[i]];
-                        if (a > b || (a == b && order[i - 1] >= order[i]))
-                            return false;
-                    }
-                }
-                return true;
+                const std::size_t n = s.values.size();
+                return order.size() == wholeCount_ &&
+                       std::all_of(order.begin(), order.end(), [n](std::uint32_t r) { return r < n; });
             }
         },
         storage_);

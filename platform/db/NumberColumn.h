@@ -50,7 +50,10 @@ public:
     std::string toBytes() const;
     static std::optional<NumberColumn> fromBytes(std::string_view bytes, std::uint32_t records);
     // The index as recordsInOrder() gives it, taken from the aid cache: false (and nothing
-    // changed) when it is not exactly that order of these values.
+    // changed) when it cannot be one, of another length or naming records the column does not
+    // have. That it is the order of these values is the cache's checksum's to vouch for: checking
+    // it would read a million values at random, and an index out of order only misleads searches,
+    // which never read outside the column.
     bool adoptIndex(RecordList order) const;
 
 private:
