@@ -52,6 +52,8 @@ private:
     bool addTextEquality(const Column& column, int columnIndex, sqlite3_value* value);
     bool addNumberEquality(int columnIndex, sqlite3_value* value);
     void sortAccepted(int column, bool descending);
+    // Keeps the accepted records (sorted_) as they come in order, a column's order of the table's records.
+    void pickInOrder(std::span<const std::uint32_t> order, std::size_t records);
     bool accepts(std::uint32_t record) const;
     void settle(); // moves to the first accepted record at or after the position
 
