@@ -29,26 +29,18 @@ QString orderBy(SortOrder order) {
 
 SearchStatement buildEnterpriseStatement(const EnterpriseCriteria& criteria, SortOrder order) {
     using Kind = SearchStatement::Kind;
-    SearchStatement statement;
-    statement.sql << QStringLiteral("select p.nom, p.naim as fm, p.otdel as im, p.mesto as otch, u.name,")
-                  << QStringLiteral("'' as n_korp, p.dom, null as kb, '' as n_ls, null as vech")
-                  << QStringLiteral("from pred_tel p, ulica u") << QStringLiteral("where p.n_ul = u.n_ul");
-    if (!criteria.number.isEmpty())
-        statement.addCondition(QStringLiteral("p.nom ="), QStringLiteral("nom"), Kind::WholeNumber,
-                               criteria.number);
-    if (criteria.streetShown)
-        statement.addCondition(QStringLiteral("u.n_ul ="), QStringLiteral("n_ul"), Kind::Integer,
-                               criteria.streetKey);
-    if (!criteria.name.isEmpty())
-        statement.addCondition(QStringLiteral("p.naim like"), QStringLiteral("naim"), Kind::Text,
-                               namePattern(criteria.name));
-    if (!criteria.place.isEmpty())
-        statement.addCondition(QStringLiteral("p.mesto ="), QStringLiteral("mesto"), Kind::Text,
-                               criteria.place);
-    if (!criteria.house.isEmpty())
-        statement.addCondition(QStringLiteral("p.dom ="), QStringLiteral("dom"), Kind::Text, criteria.house);
-    statement.sql << QStringLiteral("order by %1").arg(orderBy(order));
-    return statement;
+    return SearchStatement(
+        {QStringLiteral("select p.nom, p.naim as fm, p.otdel as im, p.mesto as otch, u.name,"),
+         QStringLiteral("'' as n_korp, p.dom, null as kb, '' as n_ls, null as vech"),
+         QStringLiteral("from pred_tel p, ulica u"), QStringLiteral("where p.n_ul = u.n_ul")},
+        {
+            {criteria.number, QStringLiteral("p.nom"), Kind::WholeNumber},
+            {lookupKey(criteria.streetShown, criteria.streetKey), QStringLiteral("u.n_ul"), Kind::Integer},
+            {criteria.name, QStringLiteral("p.naim"), Kind::Name},
+            {criteria.place, QStringLiteral("p.mesto"), Kind::Text},
+            {criteria.house, QStringLiteral("p.dom"), Kind::Text},
+        },
+        orderBy(order));
 }
 
 void requireEnterpriseColumns(db::TDatabase& database) {

@@ -3,10 +3,34 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 
-void SearchStatement::addCondition(const QString& condition, const QString& name, Kind kind,
-                                   const QVariant& value) {
-    sql << QStringLiteral("and %1 :%2").arg(condition, name);
-    parameters.push_back({name, kind, value});
+namespace {
+
+bool isPresent(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString)
+        return !value.toString().isEmpty();
+    return value.isValid();
+}
+
+} // namespace
+
+SearchStatement::SearchStatement(const QStringList& head, std::initializer_list<Criterion> criteria,
+                                 const QString& orderBy)
+    : sql(head) {
+    for (const Criterion& criterion : criteria) {
+        if (!isPresent(criterion.value))
+            continue;
+        const QString name = criterion.column.section(QLatin1Char('.'), -1);
+        const bool like = criterion.kind == Kind::Name;
+        sql << QStringLiteral("and %1 %2 :%3")
+                   .arg(criterion.column, like ? QStringLiteral("like") : QStringLiteral("="), name);
+        parameters.push_back({name, criterion.kind,
+                              like ? QVariant(namePattern(criterion.value.toString())) : criterion.value});
+    }
+    sql << QStringLiteral("order by %1").arg(orderBy);
+}
+
+QVariant lookupKey(bool shown, int key) {
+    return shown ? QVariant(key) : QVariant();
 }
 
 QString namePattern(const QString& typed) {
@@ -39,6 +63,7 @@ void bindParameters(db::TQuery& query, const SearchStatement& statement) {
             query.setParam(parameter.name, qint64(parameter.value.toInt()));
             break;
         case Kind::Text:
+        case Kind::Name:
             query.setParam(parameter.name, parameter.value.toString());
             break;
         }

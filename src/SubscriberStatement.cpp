@@ -23,27 +23,16 @@ QString orderBy(SortOrder order) {
 
 SearchStatement buildSubscriberStatement(const SubscriberCriteria& criteria, SortOrder order) {
     using Kind = SearchStatement::Kind;
-    SearchStatement statement;
-    statement.sql << QStringLiteral(
-                         "select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech")
-                  << QStringLiteral("from tel t, ulica u") << QStringLiteral("where t.n_ul = u.n_ul");
-    if (!criteria.number.isEmpty())
-        statement.addCondition(QStringLiteral("t.nom ="), QStringLiteral("nom"), Kind::WholeNumber,
-                               criteria.number);
-    if (criteria.streetShown)
-        statement.addCondition(QStringLiteral("u.n_ul ="), QStringLiteral("n_ul"), Kind::Integer,
-                               criteria.streetKey);
-    if (!criteria.surname.isEmpty())
-        statement.addCondition(QStringLiteral("t.fm like"), QStringLiteral("fm"), Kind::Text,
-                               namePattern(criteria.surname));
-    if (!criteria.house.isEmpty())
-        statement.addCondition(QStringLiteral("t.dom ="), QStringLiteral("dom"), Kind::Text, criteria.house);
-    if (!criteria.building.isEmpty())
-        statement.addCondition(QStringLiteral("t.n_korp ="), QStringLiteral("n_korp"), Kind::Text,
-                               criteria.building);
-    if (!criteria.apartment.isEmpty())
-        statement.addCondition(QStringLiteral("t.kb ="), QStringLiteral("kb"), Kind::WholeNumber,
-                               criteria.apartment);
-    statement.sql << QStringLiteral("order by %1").arg(orderBy(order));
-    return statement;
+    return SearchStatement(
+        {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech"),
+         QStringLiteral("from tel t, ulica u"), QStringLiteral("where t.n_ul = u.n_ul")},
+        {
+            {criteria.number, QStringLiteral("t.nom"), Kind::WholeNumber},
+            {lookupKey(criteria.streetShown, criteria.streetKey), QStringLiteral("u.n_ul"), Kind::Integer},
+            {criteria.surname, QStringLiteral("t.fm"), Kind::Name},
+            {criteria.house, QStringLiteral("t.dom"), Kind::Text},
+            {criteria.building, QStringLiteral("t.n_korp"), Kind::Text},
+            {criteria.apartment, QStringLiteral("t.kb"), Kind::WholeNumber},
+        },
+        orderBy(order));
 }

@@ -5,17 +5,12 @@
 // The result is a real dataset over a generated directory ($KVARSEL_BENCH_REPORT_DIR, else
 // bench-data/dir100k in the build folder, generated when missing).
 
-#include "PhoneListTemplate.h"
+#include "PhoneListResult.h"
 #include "report/PreviewPageView.h"
 #include "report/PreviewWindow.h"
-#include "report/TfrxDBDataset.h"
 #include "report/TfrxRTFExport.h"
-#include "report/TfrxReport.h"
 
 #include "DirectoryGenerator.h"
-#include "db/DataSource.h"
-#include "db/Database.h"
-#include "db/Query.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,7 +34,7 @@ double peakMegabytes() {
 
 // The search result every benchmark lays out: the first 100,000 subscribers of the generated
 // directory by number, with the report linked to it as the main window links it.
-class Result {
+class Result : public PhoneListResult {
 public:
     static Result& instance() {
         static Result result;
@@ -52,36 +47,17 @@ public:
         query.Open();
     }
 
-    db::TDatabase database{nullptr, QStringLiteral("Database1")};
-    db::TQuery query{nullptr, QStringLiteral("Query1")};
-    db::TDataSource dataSource{nullptr, QStringLiteral("DataSource1")};
-    report::TfrxDBDataset link{QStringLiteral("frxDBDataset1")};
-    report::TfrxReport report{QStringLiteral("frxReport1")};
-
 private:
-    Result() {
+    Result() : PhoneListResult(generatedFolder(), kRows) { query.fetchAll(); }
+
+    static QString generatedFolder() {
         const QString folder = qEnvironmentVariable("KVARSEL_BENCH_REPORT_DIR",
                                                     QStringLiteral(KVARSEL_BENCH_REPORT_DEFAULT_DIR));
         if (!QFileInfo::exists(folder + QStringLiteral("/tel.DBF"))) {
             std::fprintf(stderr, "Generating %d subscribers into %s ...\n", kSubscribers, qPrintable(folder));
             dbfgen::generateDirectory(folder, {kSubscribers, 300, 30, 3});
         }
-        database.setDirectory(folder);
-        database.Open();
-        query.setDatabase(&database);
-        query.setSQL(
-            {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, "
-                            "t.vech"),
-             QStringLiteral("from tel t,ulica u "), QStringLiteral("where t.n_ul = u.n_ul"),
-             QStringLiteral("order by t.nom"), QStringLiteral("limit %1").arg(kRows)});
-        query.Open();
-        query.fetchAll();
-        dataSource.setDataSet(&query);
-        link.setUserName(PhoneListTemplate::kDataSetName);
-        link.setRangeBegin(report::RangeBegin::rbCurrent);
-        link.setDataSource(&dataSource);
-        report.setDesign(PhoneListTemplate::create());
-        report.addDataSet(&link);
+        return folder;
     }
 };
 

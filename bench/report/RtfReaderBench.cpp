@@ -5,16 +5,11 @@
 // The list is the first 10,000 subscribers by number of a generated directory of 10,100
 // (generated into a temporary folder).
 
-#include "PhoneListTemplate.h"
-#include "report/TfrxDBDataset.h"
+#include "PhoneListResult.h"
 #include "report/TfrxRTFExport.h"
-#include "report/TfrxReport.h"
 
 #include "DirectoryGenerator.h"
 #include "PdfTools.h"
-#include "db/DataSource.h"
-#include "db/Database.h"
-#include "db/Query.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -30,30 +25,11 @@ void ConvertWithLibreOffice(benchmark::State& state) {
     QTemporaryDir dir;
     dbfgen::generateDirectory(dir.filePath(QStringLiteral("directory")), {kRows + 100, 300, 30, 3});
 
-    db::TDatabase database{nullptr, QStringLiteral("Database1")};
-    db::TQuery query{nullptr, QStringLiteral("Query1")};
-    db::TDataSource dataSource{nullptr, QStringLiteral("DataSource1")};
-    database.setDirectory(dir.filePath(QStringLiteral("directory")));
-    database.Open();
-    query.setDatabase(&database);
-    query.setSQL(
-        {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech"),
-         QStringLiteral("from tel t, ulica u"), QStringLiteral("where t.n_ul = u.n_ul"),
-         QStringLiteral("order by t.nom"), QStringLiteral("limit %1").arg(kRows)});
-    query.Open();
-    dataSource.setDataSet(&query);
-
-    report::TfrxDBDataset link{QStringLiteral("frxDBDataset1")};
-    link.setUserName(PhoneListTemplate::kDataSetName);
-    link.setRangeBegin(report::RangeBegin::rbCurrent);
-    link.setDataSource(&dataSource);
-    report::TfrxReport report{QStringLiteral("frxReport1")};
-    report.setDesign(PhoneListTemplate::create());
-    report.addDataSet(&link);
-    report.PrepareReport();
+    PhoneListResult result(dir.filePath(QStringLiteral("directory")), kRows);
+    result.report.PrepareReport();
     report::TfrxRTFExport rtf(QStringLiteral("frxRTFExport1"));
     rtf.setFileName(dir.filePath(QStringLiteral("phone_list.rtf")));
-    report.Export(rtf);
+    result.report.Export(rtf);
 
     QString pdf;
     QString error;
@@ -67,10 +43,10 @@ void ConvertWithLibreOffice(benchmark::State& state) {
         state.SkipWithError(error.toStdString().c_str());
         return;
     }
-    state.counters["rows"] = static_cast<double>(query.fetchedRowCount());
-    state.counters["bytes_per_row"] =
-        static_cast<double>(QFileInfo(rtf.FileName()).size()) / static_cast<double>(query.fetchedRowCount());
-    state.counters["pages"] = report.PreviewPages()->count();
+    state.counters["rows"] = static_cast<double>(result.query.fetchedRowCount());
+    state.counters["bytes_per_row"] = static_cast<double>(QFileInfo(rtf.FileName()).size()) /
+                                      static_cast<double>(result.query.fetchedRowCount());
+    state.counters["pages"] = result.report.PreviewPages()->count();
     state.counters["pdf_pages"] = PdfTools::info(pdf).pages;
 }
 

@@ -55,6 +55,22 @@ void appendToggle(QByteArray& out, bool& current, bool wanted, const char* on, c
     }
 }
 
+// The words that turn the current format into the wanted one.
+void appendChanges(QByteArray& out, RtfBandRow::Format& current, const RtfBandRow::Format& wanted) {
+    appendChange(out, current.leftIndent, wanted.leftIndent, "\\li");
+    appendChange(out, current.rightIndent, wanted.rightIndent, "\\ri");
+    appendChange(out, current.spaceBefore, wanted.spaceBefore, "\\sb");
+    if (current.align != wanted.align) {
+        out.append(alignmentWord(wanted.align));
+        current.align = wanted.align;
+    }
+    appendChange(out, current.font, wanted.font, "\\f");
+    appendChange(out, current.halfPoints, wanted.halfPoints, "\\fs");
+    appendChange(out, current.color, wanted.color, "\\cf");
+    appendToggle(out, current.bold, wanted.bold, "\\b", "\\b0");
+    appendToggle(out, current.italic, wanted.italic, "\\i", "\\i0");
+}
+
 } // namespace
 
 int RtfBandRow::rightEdge(const BoundTemplate::Band& band) {
@@ -94,15 +110,16 @@ RtfBandRow::RtfBandRow(const BoundTemplate::Band& band, int tableRight, RtfStyle
         Cell cell;
         cell.memo = order[i];
         cell.shown.emplace(view, memo.bounds.size());
-        cell.leftIndent = std::max(0, toTwips(memo.bounds.left()) - cellLeft) + toTwips(view.gaps.left);
-        cell.rightIndent = left ? 0 : toTwips(view.gaps.right);
-        cell.spaceBefore = toTwips(memo.bounds.top() + view.gaps.top);
-        cell.align = view.hAlign;
-        cell.font = styles.fontIndex(view.font);
-        cell.halfPoints = halfPoints(view.font.pointSize);
-        cell.color = styles.colorIndex(view.font.color);
-        cell.bold = view.font.bold;
-        cell.italic = view.font.italic;
+        cell.format.leftIndent =
+            std::max(0, toTwips(memo.bounds.left()) - cellLeft) + toTwips(view.gaps.left);
+        cell.format.rightIndent = left ? 0 : toTwips(view.gaps.right);
+        cell.format.spaceBefore = toTwips(memo.bounds.top() + view.gaps.top);
+        cell.format.align = view.hAlign;
+        cell.format.font = styles.fontIndex(view.font);
+        cell.format.halfPoints = halfPoints(view.font.pointSize);
+        cell.format.color = styles.colorIndex(view.font.color);
+        cell.format.bold = view.font.bold;
+        cell.format.italic = view.font.italic;
         cells_.push_back(cell);
         edges.push_back(Edge{&view, cellRight});
         cellLeft = cellRight;
@@ -112,8 +129,8 @@ RtfBandRow::RtfBandRow(const BoundTemplate::Band& band, int tableRight, RtfStyle
         edges.push_back(Edge{nullptr, 0});
     }
     // The last cell reaches to the table's right edge; its right indent keeps its text where it was.
-    if (cells_.back().align != HAlign::Left) {
-        cells_.back().rightIndent += std::max(0, tableRight - edges.back().right);
+    if (cells_.back().format.align != HAlign::Left) {
+        cells_.back().format.rightIndent += std::max(0, tableRight - edges.back().right);
     }
     edges.back().right = std::max(tableRight, edges.back().right);
 
@@ -136,22 +153,14 @@ void RtfBandRow::append(QByteArray& out, const PreparedPages::BandView& placed, 
         out.append("\\pard\\plain\\intbl");
         settings = Settings{};
         settings.known = true;
-        settings.font = -1; // \plain sets the document's default font, which may not be the one wanted
+        // \plain sets the document's default font, which may not be the one wanted
+        settings.format.font = -1;
     }
     const int shift = bandTop - rowTop;
     for (const Cell& cell : cells_) {
-        appendChange(out, settings.leftIndent, cell.leftIndent, "\\li");
-        appendChange(out, settings.rightIndent, cell.rightIndent, "\\ri");
-        appendChange(out, settings.spaceBefore, std::max(0, cell.spaceBefore + shift), "\\sb");
-        if (settings.align != cell.align) {
-            out.append(alignmentWord(cell.align));
-            settings.align = cell.align;
-        }
-        appendChange(out, settings.font, cell.font, "\\f");
-        appendChange(out, settings.halfPoints, cell.halfPoints, "\\fs");
-        appendChange(out, settings.color, cell.color, "\\cf");
-        appendToggle(out, settings.bold, cell.bold, "\\b", "\\b0");
-        appendToggle(out, settings.italic, cell.italic, "\\i", "\\i0");
+        Format wanted = cell.format;
+        wanted.spaceBefore = std::max(0, wanted.spaceBefore + shift);
+        appendChanges(out, settings.format, wanted);
         out.append(' ');
         if (cell.memo >= 0) {
             rtf::appendText(out, (*cell.shown)(placed.text(static_cast<std::size_t>(cell.memo))));

@@ -29,11 +29,8 @@ public:
     // The rightmost edge of the band's memos, in twips.
     static int rightEdge(const BoundTemplate::Band& band);
 
-    // The paragraph and character settings in force where the document has got to. A cell's
-    // paragraph carries on the settings of the one before it, in its row and across rows, so only
-    // the settings that change are written.
-    struct Settings {
-        bool known = false; // false after a paragraph of other settings: all are written afresh
+    // The paragraph and character format of a cell's text.
+    struct Format {
         int leftIndent = 0;
         int rightIndent = 0;
         int spaceBefore = 0;
@@ -43,6 +40,13 @@ public:
         int color = 0;
         bool bold = false;
         bool italic = false;
+    };
+
+    // The format in force where the document has got to. A cell's paragraph carries on the format
+    // of the one before it, in its row and across rows, so only what changes is written.
+    struct Settings {
+        bool known = false; // false after a paragraph of another format: all of it is written afresh
+        Format format;
     };
 
     // The band placed with its top at `bandTop`, as a row of exact height that reaches from
@@ -55,15 +59,7 @@ private:
     struct Cell {
         int memo = -1; // -1: a row without memos has one empty cell
         std::optional<ShownText> shown;
-        int leftIndent = 0;
-        int rightIndent = 0;
-        int spaceBefore = 0; // from the top of the band
-        HAlign align = HAlign::Left;
-        int font = 0;
-        long long halfPoints = 24;
-        int color = 0;
-        bool bold = false;
-        bool italic = false;
+        Format format; // its space before counted from the top of the band
     };
 
     QByteArray cellDefinitions_;

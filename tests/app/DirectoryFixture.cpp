@@ -1,6 +1,7 @@
 #include "DirectoryFixture.h"
 
 #include "DbfWriter.h"
+#include "TelTable.h"
 
 #include <QFile>
 
@@ -10,51 +11,34 @@ namespace {
 using dbfgen::DbfWriter;
 
 void writeStreets(const QString& folder, const std::vector<Street>& streets) {
-    DbfWriter table({{QStringLiteral("N_UL"), 'N', 5}, {QStringLiteral("NAME"), 'C', 40}});
+    DbfWriter table(dbfgen::ulicaFields());
     for (const Street& street : streets)
-        table.addRecord({street.key, street.name});
+        table.addRecord({street.key, street.name, QString()});
     table.write(folder + QStringLiteral("/ulica.DBF"));
 }
 
 void writeSubscribers(const QString& folder, const std::vector<Subscriber>& subscribers) {
-    DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
-                     {QStringLiteral("FM"), 'C', 20},
-                     {QStringLiteral("IM"), 'C', 10},
-                     {QStringLiteral("OTCH"), 'C', 16},
-                     {QStringLiteral("N_KORP"), 'C', 4},
-                     {QStringLiteral("DOM"), 'C', 10},
-                     {QStringLiteral("KB"), 'N', 4},
-                     {QStringLiteral("N_LS"), 'C', 8},
-                     {QStringLiteral("VECH"), 'N', 2},
-                     {QStringLiteral("N_UL"), 'N', 5}});
+    // VECH two wide, so that it holds the -1 of a subscriber the window must show as it is.
+    DbfWriter table(dbfgen::withWidth(dbfgen::telFields(), QStringLiteral("VECH"), 2));
     for (const Subscriber& s : subscribers)
         table.addRecord({s.number, s.surname, s.firstName, s.patronymic, s.building, s.house, s.apartment,
-                         s.account, s.evening, s.streetKey});
+                         s.account, s.evening, s.streetKey, QVariant()});
     // A deleted row is never found.
     table.addRecord({210099.0, QStringLiteral("УДАЛЕННЫЙ"), QString(), QString(), QString(),
-                     QStringLiteral("12"), 5, QString(), 1, 1},
+                     QStringLiteral("12"), 5, QString(), 1, 1, QVariant()},
                     true);
     table.write(folder + QStringLiteral("/tel.DBF"));
 }
 
 void writeCodes(const QString& folder) {
-    DbfWriter table({{QStringLiteral("NAME_OB"), 'C', 20},
-                     {QStringLiteral("NAME_RAJ"), 'C', 15},
-                     {QStringLiteral("KOD_O"), 'C', 11},
-                     {QStringLiteral("KOD_R"), 'C', 6},
-                     {QStringLiteral("TEL_SPR"), 'C', 7}});
+    DbfWriter table(dbfgen::kodVrmFields());
     table.addRecord({QStringLiteral("ЛЬВОВСКАЯ"), QStringLiteral("ЛЬВОВ"), QStringLiteral("032"),
                      QStringLiteral("2"), QStringLiteral("09")});
     table.write(folder + QStringLiteral("/kod_vrm.DBF"));
 }
 
 void writeEnterprises(const QString& folder, const std::vector<Enterprise>& enterprises) {
-    DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
-                     {QStringLiteral("NAIM"), 'C', 40},
-                     {QStringLiteral("OTDEL"), 'C', 30},
-                     {QStringLiteral("MESTO"), 'C', 10},
-                     {QStringLiteral("N_UL"), 'N', 5},
-                     {QStringLiteral("DOM"), 'C', 10}});
+    DbfWriter table(dbfgen::predTelFields());
     for (const Enterprise& e : enterprises)
         table.addRecord({e.number, e.name, e.department, e.place, e.streetKey, e.house});
     table.write(folder + QStringLiteral("/pred_tel.DBF"));

@@ -8,8 +8,11 @@
 #include "forms/TEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <string_view>
 
 using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
@@ -18,7 +21,8 @@ namespace {
 
 // The criteria of the enterprises view as the operator types and picks them.
 struct Typed {
-    QString number, name, place, house, street;
+    QString number{}, name{}, place{}, house{}, street{};
+    bool namePasted = false; // the name arrives by the clipboard, past the key filter
 };
 
 void enter(MainWindowHarness& h, const Typed& typed) {
@@ -28,8 +32,15 @@ void enter(MainWindowHarness& h, const Typed& typed) {
     const std::pair<const char*, QString> fields[] = {
         {"Edit18", typed.number}, {"Edit19", typed.name}, {"Edit21", typed.place}, {"Edit20", typed.house}};
     for (const auto& [edit, text] : fields) {
-        if (!text.isEmpty())
+        if (text.isEmpty())
+            continue;
+        if (typed.namePasted && edit == std::string_view("Edit19")) {
+            QGuiApplication::clipboard()->setText(text);
+            h.edit(edit)->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(h.edit(edit), Qt::Key_V, Qt::ControlModifier);
+        } else {
             h.type(h.edit(edit), text);
+        }
     }
 }
 
@@ -61,6 +72,15 @@ void EnterpriseSearchTest::findsByEachCriterion_data() {
     QTest::newRow("name with ?") << Typed{{}, "?ЛЕБ"} << QStringList{"220001", "220005"};
     QTest::newRow("name, lower case") << Typed{{}, "молоко"} << QStringList{"220002"};
     QTest::newRow("name with the Latin I") << Typed{{}, "IНТ"} << QStringList{"220004"};
+    // The Latin I and the Ukrainian І are one letter: the key filter types the Latin one, a
+    // pasted name may hold either.
+    QTest::newRow("name with the Latin I finds the Ukrainian І") << Typed{{}, "IСК"} << QStringList{"220003"};
+    QTest::newRow("name typed with the Ukrainian І finds both")
+        << Typed{{}, "І"} << QStringList{"220003", "220004"};
+    QTest::newRow("name pasted with the Ukrainian І finds the Latin I")
+        << Typed{{}, "ІНТ", {}, {}, {}, true} << QStringList{"220004"};
+    QTest::newRow("name pasted with the Ukrainian і finds the Ukrainian І")
+        << Typed{{}, "іск", {}, {}, {}, true} << QStringList{"220003"};
     QTest::newRow("place") << Typed{{}, {}, "12"} << QStringList{"220002", "220005"};
     QTest::newRow("house") << Typed{{}, {}, {}, "5"} << QStringList{"220001", "220002", "220005"};
     QTest::newRow("street") << Typed{{}, {}, {}, {}, "МИРА"} << QStringList{"220001", "220005"};

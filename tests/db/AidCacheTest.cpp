@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -27,27 +26,13 @@ constexpr int kRecords = 110'000; // past the small-table limit of 100,000: scan
 const QStringList kSurnames = {"ИВАНОВ", "ИВАНЕНКО", "иванюк", "ІВАНІВ", "ЇЖАК", "ЄРМАК",     "ЁЛКИН",
                                "ЕЛКИН",  "елкин",    "ПЕТРИК", "Петрик", "ИВ",   "ИВАН ИВАН", ""};
 
-std::vector<SubscriberRow> subscribers(int seed) {
-    QRandomGenerator random{quint32(seed)};
-    std::vector<SubscriberRow> rows;
-    rows.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
-        SubscriberRow row{int(random.bounded(50000)) * 7,
-                          kSurnames[int(random.bounded(kSurnames.size()))],
-                          QStringLiteral("ИМЯ"),
-                          QString(),
-                          QString(),
-                          QString::number(random.bounded(40)),
-                          int(random.bounded(200)),
-                          QString(),
-                          0,
-                          int(random.bounded(14))};
-        if (i % 89 == 0)
-            row.nom = QVariant();
-        row.deleted = i % 103 == 0;
-        rows.push_back(row);
-    }
-    return rows;
+std::vector<SubscriberRow> subscribers(quint32 seed) {
+    return randomSubscribers({.count = kRecords,
+                              .seed = seed,
+                              .surnames = kSurnames,
+                              .numbers = RandomSubscribers::Numbers::WithTies,
+                              .blankNumberStep = 89,
+                              .deletedStep = 103});
 }
 
 struct Pair {

@@ -2,7 +2,6 @@
 // leaves undefined, numbers and dates no dBASE program writes, tables in UTF-8 or named in a .cpg
 // file, and statements that ask too much of it.
 
-#include "DbError.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
 
@@ -17,15 +16,6 @@
 namespace {
 
 using dbfgen::DbfWriter;
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 // A table whose only field is Visual FoxPro's _NullFlags, which the engine does not show.
 QByteArray onlySystemFields() {

@@ -5,7 +5,6 @@
 #include "QueryRunner.h"
 #include "TestDirectory.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -22,26 +21,12 @@ protected:
     static void SetUpTestSuite() {
         directory = new TestDirectory;
         directory->writeStandard();
-        QRandomGenerator random(17);
-        std::vector<SubscriberRow> rows;
-        rows.reserve(kRecords);
-        for (int i = 0; i < kRecords; ++i) {
-            SubscriberRow row{1000000 + i,
-                              kSurnames[int(random.bounded(kSurnames.size()))],
-                              QStringLiteral("ИМЯ"),
-                              QString(),
-                              QString(),
-                              QString::number(random.bounded(40)),
-                              int(random.bounded(200)),
-                              QString(),
-                              0,
-                              int(random.bounded(14))};
-            if (i % 97 == 0)
-                row.nom = QVariant(); // blank numbers
-            row.deleted = i % 101 == 0;
-            rows.push_back(row);
-        }
-        directory->writeTel(rows);
+        directory->writeTel(randomSubscribers({.count = kRecords,
+                                               .seed = 17,
+                                               .surnames = kSurnames,
+                                               .numbers = RandomSubscribers::Numbers::Sequential,
+                                               .blankNumberStep = 97,
+                                               .deletedStep = 101}));
     }
     static void TearDownTestSuite() {
         delete directory;

@@ -1,5 +1,7 @@
 #include "QueryRunner.h"
 
+#include "DbError.h"
+
 QString cellText(const QVariant& value) {
     if (!value.isValid())
         return QStringLiteral("\\N");
@@ -35,4 +37,13 @@ QStringList QueryRunner::column(const QString& sql, const std::vector<QVariant>&
     for (const QStringList& row : rows(sql, params))
         values << row.value(0);
     return values;
+}
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return QString();
 }

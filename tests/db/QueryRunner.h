@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // A database over one folder and a helper that runs a statement and returns its rows as text
@@ -23,3 +24,6 @@ private:
 };
 
 QString cellText(const QVariant& value);
+
+// The message of the database error the action raises, or an empty text when it raises none.
+QString errorOf(const std::function<void()>& action);

@@ -1,7 +1,6 @@
 // The tables as files: replaced, added and removed while connected, and files that are not what
 // they claim to be.
 
-#include "DbError.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
 
@@ -17,15 +16,6 @@ std::vector<SubscriberRow> subscribers(int count, const QString& surname) {
         rows.push_back({1000000 + i, surname, QStringLiteral("ИМЯ"), QString(), QString(),
                         QStringLiteral("1"), i % 100, QString(), 0, 1});
     return rows;
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 class TableFilesTest : public ::testing::Test {

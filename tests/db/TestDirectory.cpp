@@ -3,6 +3,7 @@
 #include "TelTable.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <stdexcept>
 
 using dbfgen::DbfWriter;
@@ -35,6 +36,34 @@ QByteArray telBytes(const std::vector<SubscriberRow>& rows) {
     return w.bytes();
 }
 
+std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& spec) {
+    QRandomGenerator random{spec.seed};
+    const auto number = [&](int place) -> QVariant {
+        if (spec.numbers == RandomSubscribers::Numbers::WithTies)
+            return int(random.bounded(50000)) * 7;
+        return 1000000 + place;
+    };
+    std::vector<SubscriberRow> rows;
+    rows.reserve(std::size_t(spec.count));
+    for (int i = 0; i < spec.count; ++i) {
+        SubscriberRow row{number(i),
+                          spec.surnames[int(random.bounded(spec.surnames.size()))],
+                          QStringLiteral("ИМЯ"),
+                          QString(),
+                          QString(),
+                          QString::number(random.bounded(40)),
+                          int(random.bounded(200)),
+                          QString(),
+                          0,
+                          int(random.bounded(14))};
+        if (i % spec.blankNumberStep == 0)
+            row.nom = QVariant();
+        row.deleted = i % spec.deletedStep == 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 void TestDirectory::writeTel(const std::vector<SubscriberRow>& rows, const QString& fileName) {
     writeFile(file(fileName), telBytes(rows));
 }
@@ -47,11 +76,7 @@ void TestDirectory::writeUlica(const std::vector<StreetRow>& rows, const QString
 }
 
 void TestDirectory::writeKodVrm(const std::vector<RegionRow>& rows, const QString& fileName) {
-    DbfWriter w({{QStringLiteral("NAME_OB"), 'C', 20},
-                 {QStringLiteral("NAME_RAJ"), 'C', 15},
-                 {QStringLiteral("KOD_O"), 'C', 11},
-                 {QStringLiteral("KOD_R"), 'C', 6},
-                 {QStringLiteral("TEL_SPR"), 'C', 7}});
+    DbfWriter w(dbfgen::kodVrmFields());
     for (const RegionRow& r : rows)
         w.addRecord({textOrBlank(r.ob), textOrBlank(r.raj), textOrBlank(r.kodO), textOrBlank(r.kodR),
                      textOrBlank(r.tel)});

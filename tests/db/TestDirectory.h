@@ -3,6 +3,7 @@
 #include "DbfWriter.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <vector>
@@ -16,6 +17,23 @@ struct SubscriberRow {
     QVariant vech, nul;
     bool deleted = false;
 };
+
+// A large table of random subscribers, the same for the same seed: surnames drawn from a few, so
+// that long runs of equal texts test the order of ties, houses, apartments and street keys (0 to
+// 13) at random, blank numbers and deleted records at regular steps.
+struct RandomSubscribers {
+    enum class Numbers {
+        Sequential, // 1,000,000 plus the record's place: each number once
+        WithTies,   // multiples of 7 below 350,000 at random: many numbers more than once
+    };
+    int count = 0;
+    quint32 seed = 0;
+    QStringList surnames;
+    Numbers numbers = Numbers::Sequential;
+    int blankNumberStep = 0; // every record whose place is a multiple of it has a blank number
+    int deletedStep = 0;     // every record whose place is a multiple of it is deleted
+};
+std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& spec);
 
 struct StreetRow {
     QVariant nul;

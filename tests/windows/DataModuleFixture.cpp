@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Globals.h"
+#include "TelTable.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -26,12 +27,7 @@ DataModuleFixture::DataModuleFixture() : previousConfig_(qgetenv(configVariable)
                        {{0, QString()}, {1, QStringLiteral("ЛЕСНАЯ")}});
     // Regions out of name order; ЛЕСНАЯ has two districts, and ГОРНАЯ shares its code; ОЗЁРНАЯ's
     // code starts with БОРОВАЯ's.
-    folder_.writeTable(QStringLiteral("kod_vrm"),
-                       {{"NAME_OB", 'C', 20},
-                        {"NAME_RAJ", 'C', 15},
-                        {"KOD_O", 'C', 11},
-                        {"KOD_R", 'C', 6},
-                        {"TEL_SPR", 'C', 7}},
+    folder_.writeTable(QStringLiteral("kod_vrm"), dbfgen::kodVrmFields(),
                        {
                            {"ЛЕСНАЯ", "СЕВЕРНЫЙ", "0612", "12", "2-11-11"},
                            {"БОРОВАЯ", "ЦЕНТРАЛЬНЫЙ", "0613", "20", "3-22-22"},

@@ -150,11 +150,7 @@ void writeSubscribers(const QString& folder, const DirectorySpec& directory, Pho
 }
 
 void writeDistrictCodes(const QString& folder, const DirectorySpec& directory) {
-    DbfWriter w({{QStringLiteral("NAME_OB"), 'C', 20},
-                 {QStringLiteral("NAME_RAJ"), 'C', 15},
-                 {QStringLiteral("KOD_O"), 'C', 11},
-                 {QStringLiteral("KOD_R"), 'C', 6},
-                 {QStringLiteral("TEL_SPR"), 'C', 7}});
+    DbfWriter w(kodVrmFields());
     Random random = streamOf(directory.seed, RegionStream);
     for (const DistrictCode& d : makeDistrictCodes(directory.regions, random))
         w.addRecord({d.region, d.district, d.regionCode, d.districtCode, d.enquiries});
@@ -167,12 +163,7 @@ int enterpriseCount(const DirectorySpec& directory) {
 
 void writeEnterprises(const QString& folder, const DirectorySpec& directory, PhoneNumbers& numbers,
                       int rows) {
-    DbfWriter w({{QStringLiteral("NOM"), 'N', numbers.digits()},
-                 {QStringLiteral("NAIM"), 'C', 40},
-                 {QStringLiteral("OTDEL"), 'C', 30},
-                 {QStringLiteral("MESTO"), 'C', 10},
-                 {QStringLiteral("N_UL"), 'N', 5},
-                 {QStringLiteral("DOM"), 'C', 10}});
+    DbfWriter w(predTelFields(numbers.digits()));
     const EnterpriseWords& words = enterpriseWords();
     Random random = streamOf(directory.seed, EnterpriseStream);
     // The rooms come from a stream of their own, so that the other columns stay as they were.
