@@ -53,7 +53,7 @@ void RowStore::truncate(std::int64_t rows) {
 char* RowStore::reserve(std::size_t bytes) {
     if (used_ + bytes > capacity_) {
         capacity_ = std::max(bytes, kBlockSize);
-        blocks_.push_back(std::make_unique<char[]>(capacity_));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
         used_ = 0;
     }
     char* p = blocks_.back().get() + used_;

@@ -23,7 +23,7 @@ const db::AidKey& fixedKey() {
     return key;
 }
 
-void readColumn(const std::string& values, const std::vector<std::uint32_t>& index) {
+void readColumn(std::string_view values, const db::RecordList& index) {
     if (const auto column = db::NumberColumn::fromBytes(values, kRecords)) {
         if (column->adoptIndex(index) || column->holdsWholeValues())
             for (std::uint32_t r = 0; r < kRecords; ++r)
@@ -41,7 +41,7 @@ void readFile(std::string_view bytes) {
         for (int column = 0; column < 4; ++column) {
             const auto index = cache.readRecords(db::AidKind::NumberIndex, column);
             if (const auto values = cache.read(db::AidKind::NumberValues, column))
-                readColumn(*values, index.value_or(std::vector<std::uint32_t>{}));
+                readColumn({values->data(), values->size()}, index.value_or(db::RecordList{}));
             (void)cache.readRecords(db::AidKind::Order, column);
         }
     }
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         // A column's bytes, then record numbers for its index.
         const std::size_t split = rest.size() / 2;
-        std::vector<std::uint32_t> index((rest.size() - split) / 4);
+        db::RecordList index((rest.size() - split) / 4);
         std::memcpy(index.data(), rest.data() + split, index.size() * 4);
-        readColumn(std::string(rest.substr(0, split)), index);
+        readColumn(rest.substr(0, split), index);
     }
     return 0;
 }

@@ -208,22 +208,23 @@ bool AidCache::readIndex() {
     return true;
 }
 
-std::optional<std::string> AidCache::read(AidKind kind, int column) const {
+std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const {
     const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
     if (it == sections_.end())
         return std::nullopt;
-    std::string bytes(std::size_t(it->second.length), '\0');
-    if (!readAt(it->second.offset, bytes.data(), bytes.size()) || checksum(bytes) != it->second.checksum)
+    LargeVector<char> bytes(std::size_t(it->second.length));
+    if (!readAt(it->second.offset, bytes.data(), bytes.size()) ||
+        checksum({bytes.data(), bytes.size()}) != it->second.checksum)
         return std::nullopt;
     return bytes;
 }
 
-std::optional<std::vector<std::uint32_t>> AidCache::readRecords(AidKind kind, int column) const {
+std::optional<RecordList> AidCache::readRecords(AidKind kind, int column) const {
     const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
     if (it == sections_.end() || it->second.length % sizeof(std::uint32_t) != 0 ||
         it->second.length / sizeof(std::uint32_t) > key_.recordCount)
         return std::nullopt;
-    std::vector<std::uint32_t> records(std::size_t(it->second.length / sizeof(std::uint32_t)));
+    RecordList records(std::size_t(it->second.length / sizeof(std::uint32_t)));
     char* bytes = reinterpret_cast<char*>(records.data());
     if (!readAt(it->second.offset, bytes, it->second.length) ||
         checksum({bytes, std::size_t(it->second.length)}) != it->second.checksum)
@@ -237,7 +238,7 @@ void AidCache::add(AidKind kind, int column, std::string bytes) {
     added_[{std::uint32_t(kind), std::uint32_t(column)}] = std::move(bytes);
 }
 
-void AidCache::addRecords(AidKind kind, int column, const std::vector<std::uint32_t>& records) {
+void AidCache::addRecords(AidKind kind, int column, std::span<const std::uint32_t> records) {
     add(kind, column,
         std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(std::uint32_t)));
 }

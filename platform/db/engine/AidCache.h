@@ -2,11 +2,13 @@
 
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
+#include "db/dbf/LargeMemory.h"
 
 #include <QString>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,8 +38,8 @@ enum class AidKind : std::uint32_t {
 // in a file of the user's cache folder (never in the directory's folder). The file names the table's
 // identity and header; one that is missing, stale, cut short, of another format or corrupt is
 // ignored as a whole, and a section whose checksum fails is ignored on its own, so a bad cache only
-// costs the time to build the aids again. Sections are read with pread() into memory: a file
-// changed under the reader gives a short read, never a fault.
+// costs the time to build the aids again. Sections are read with pread() into memory of huge pages
+// (LargeMemory): a file changed under the reader gives a short read, never a fault.
 //
 // The file is written anew (a temporary file renamed over it) when aids are added; a cache folder
 // that cannot be written only means the aids are built again by the next process.
@@ -58,13 +60,13 @@ public:
     static QString fileFor(const QString& tablePath, CodePage codePage);
 
     // A section's bytes when the file holds it whole and its checksum holds.
-    std::optional<std::string> read(AidKind kind, int column) const;
+    std::optional<LargeVector<char>> read(AidKind kind, int column) const;
     // A section of 32-bit record numbers, each below the key's record count.
-    std::optional<std::vector<std::uint32_t>> readRecords(AidKind kind, int column) const;
+    std::optional<RecordList> readRecords(AidKind kind, int column) const;
 
     // Adds a section, kept until flush() writes the file again with every section it holds.
     void add(AidKind kind, int column, std::string bytes);
-    void addRecords(AidKind kind, int column, const std::vector<std::uint32_t>& records);
+    void addRecords(AidKind kind, int column, std::span<const std::uint32_t> records);
     // Writes the sections added since the last flush, if any. Failures are quiet.
     void flush();
 

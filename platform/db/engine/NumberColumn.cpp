@@ -27,18 +27,18 @@ constexpr double kFewRecords = 16;
 
 NumberColumn::NumberColumn(std::uint32_t records, int digits) {
     if (digits <= 2)
-        storage_ = Whole<std::int8_t>{std::vector<std::int8_t>(records, kNullOf<std::int8_t>)};
+        storage_ = Whole<std::int8_t>{LargeVector<std::int8_t>(records, kNullOf<std::int8_t>)};
     else if (digits <= 4)
-        storage_ = Whole<std::int16_t>{std::vector<std::int16_t>(records, kNullOf<std::int16_t>)};
+        storage_ = Whole<std::int16_t>{LargeVector<std::int16_t>(records, kNullOf<std::int16_t>)};
     else
-        storage_ = Whole<std::int32_t>{std::vector<std::int32_t>(records, kNullOf<std::int32_t>)};
+        storage_ = Whole<std::int32_t>{LargeVector<std::int32_t>(records, kNullOf<std::int32_t>)};
 }
 
 void NumberColumn::widen() {
-    std::vector<double> real;
+    LargeVector<double> real;
     std::visit(
         [&](const auto& s) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 using T = typename decltype(s.values)::value_type;
                 real.reserve(s.values.size());
                 for (const T v : s.values)
@@ -54,18 +54,18 @@ void NumberColumn::set(std::uint32_t record, std::optional<double> value) {
         setWhole(record, *whole);
         return;
     }
-    if (!value && !std::holds_alternative<std::vector<double>>(storage_))
+    if (!value && !std::holds_alternative<LargeVector<double>>(storage_))
         return; // NULL is what a new column holds
-    if (!std::holds_alternative<std::vector<double>>(storage_))
+    if (!std::holds_alternative<LargeVector<double>>(storage_))
         widen();
-    std::get<std::vector<double>>(storage_)[record] =
+    std::get<LargeVector<double>>(storage_)[record] =
         value.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 void NumberColumn::setWhole(std::uint32_t record, std::int32_t value) {
     const bool stored = std::visit(
         [&](auto& s) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 s[record] = double(value);
                 return true;
             } else {
@@ -79,7 +79,7 @@ void NumberColumn::setWhole(std::uint32_t record, std::int32_t value) {
         storage_);
     if (!stored) {
         widen();
-        std::get<std::vector<double>>(storage_)[record] = double(value);
+        std::get<LargeVector<double>>(storage_)[record] = double(value);
     }
     ++wholeCount_;
     if (min_ > max_) {
@@ -93,7 +93,7 @@ void NumberColumn::setWhole(std::uint32_t record, std::int32_t value) {
 std::optional<double> NumberColumn::value(std::uint32_t record) const {
     return std::visit(
         [&](const auto& s) -> std::optional<double> {
-            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 return std::isnan(s[record]) ? std::nullopt : std::optional<double>(s[record]);
             } else {
                 using T = typename decltype(s.values)::value_type;
@@ -112,7 +112,7 @@ bool NumberColumn::equals(std::uint32_t record, double value) const {
 std::uint32_t NumberColumn::find(std::uint32_t from, std::uint32_t end, double value) const {
     return std::visit(
         [&](const auto& s) -> std::uint32_t {
-            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 while (from < end && s[from] != value)
                     ++from;
                 return from;
@@ -133,7 +133,7 @@ std::uint32_t NumberColumn::find(std::uint32_t from, std::uint32_t end, double v
 std::size_t NumberColumn::size() const {
     return std::visit(
         [](const auto& s) -> std::size_t {
-            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>)
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>)
                 return s.size();
             else
                 return s.values.size();
@@ -146,11 +146,11 @@ bool NumberColumn::groupsByValue() const {
 }
 
 bool NumberColumn::holdsWholeValues() const {
-    return !std::holds_alternative<std::vector<double>>(storage_);
+    return !std::holds_alternative<LargeVector<double>>(storage_);
 }
 
 bool NumberColumn::indexes() const {
-    if (std::holds_alternative<std::vector<double>>(storage_))
+    if (std::holds_alternative<LargeVector<double>>(storage_))
         return false;
     // Values that stand for a large share of the records are no better found by an index than by a scan.
     return min_ > max_ || isSelective(recordsPerValue(), double(size()));
@@ -175,7 +175,7 @@ void NumberColumn::prepareIndex() const {
         return;
     std::visit(
         [&](const auto& s) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 using T = typename decltype(s.values)::value_type;
                 const auto key = [&](std::uint32_t r) {
                     return std::uint32_t(std::int64_t(s.values[r]) - min_);
@@ -190,7 +190,7 @@ void NumberColumn::prepareIndex() const {
                     for (std::size_t k = 1; k <= range; ++k)
                         groupStart_[k] += groupStart_[k - 1];
                     order_.resize(groupStart_[range]);
-                    std::vector<std::uint32_t> next(groupStart_.begin(), groupStart_.end() - 1);
+                    RecordList next(groupStart_.begin(), groupStart_.end() - 1);
                     for (std::uint32_t r = 0; r < n; ++r)
                         if (s.values[r] != kNullOf<T>)
                             order_[next[key(r)]++] = r;
@@ -200,7 +200,7 @@ void NumberColumn::prepareIndex() const {
                 for (std::uint32_t r = 0; r < n; ++r)
                     if (s.values[r] != kNullOf<T>)
                         order_.push_back(r);
-                std::vector<std::uint32_t> spare(order_.size());
+                RecordList spare(order_.size());
                 constexpr int kDigitBits = 11;
                 const std::uint32_t top = std::uint32_t(std::int64_t(max_) - min_);
                 for (int shift = 0; shift < 32 && (top >> shift) != 0; shift += kDigitBits) {
@@ -227,14 +227,16 @@ std::span<const std::uint32_t> NumberColumn::records(double value) const {
         const std::size_t k = std::size_t(*wanted - min_);
         return {order_.data() + groupStart_[k], order_.data() + groupStart_[k + 1]};
     }
-    const auto below = [&](std::uint32_t r, double v) { return *this->value(r) < v; };
-    const auto above = [&](double v, std::uint32_t r) { return v < *this->value(r); };
+    // An index holds records with a value only; one out of order must still not read a NULL's payload.
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    const auto below = [&](std::uint32_t r, double v) { return this->value(r).value_or(kNone) < v; };
+    const auto above = [&](double v, std::uint32_t r) { return v < this->value(r).value_or(kNone); };
     const auto first = std::lower_bound(order_.begin(), order_.end(), double(*wanted), below);
     const auto last = std::upper_bound(first, order_.end(), double(*wanted), above);
     return {order_.data() + (first - order_.begin()), order_.data() + (last - order_.begin())};
 }
 
-const std::vector<std::uint32_t>& NumberColumn::recordsInOrder() const {
+const RecordList& NumberColumn::recordsInOrder() const {
     prepareIndex();
     return order_;
 }
@@ -255,7 +257,7 @@ std::string NumberColumn::toBytes() const {
     return std::visit(
         [&](const auto& s) {
             const auto& values = [&]() -> const auto& {
-                if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>)
+                if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>)
                     return s;
                 else
                     return s.values;
@@ -288,8 +290,8 @@ std::optional<NumberColumn> NumberColumn::fromBytes(std::string_view bytes, std:
     // Whole values must lie in the range the header gives, and be as many: the index is built on that.
     const auto wholeValues = [&](auto tag) -> bool {
         using T = decltype(tag);
-        Whole<T> whole{std::vector<T>(records)};
-        std::memcpy(whole.values.data(), bytes.data(), bytes.size());
+        const auto* stored = reinterpret_cast<const T*>(bytes.data());
+        Whole<T> whole{LargeVector<T>(stored, stored + records)};
         std::uint32_t count = 0;
         for (const T v : whole.values) {
             if (v == kNullOf<T>)
@@ -309,9 +311,8 @@ std::optional<NumberColumn> NumberColumn::fromBytes(std::string_view bytes, std:
     case 4:
         return wholeValues(std::int32_t{}) ? std::optional(std::move(column)) : std::nullopt;
     case 8: {
-        std::vector<double> values(records);
-        std::memcpy(values.data(), bytes.data(), bytes.size());
-        column.storage_ = std::move(values);
+        const auto* stored = reinterpret_cast<const double*>(bytes.data());
+        column.storage_ = LargeVector<double>(stored, stored + records);
         return column;
     }
     default:
@@ -319,26 +320,15 @@ std::optional<NumberColumn> NumberColumn::fromBytes(std::string_view bytes, std:
     }
 }
 
-bool NumberColumn::adoptIndex(std::vector<std::uint32_t> order) const {
+bool NumberColumn::adoptIndex(RecordList order) const {
     const bool valid = std::visit(
         [&](const auto& s) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::vector<double>>) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
                 return false;
             } else {
-                using T = typename decltype(s.values)::value_type;
-                if (order.size() != wholeCount_)
-                    return false;
-                // Every record with a value, once, by value and then by record: the pairs strictly rise.
-                for (std::size_t i = 0; i < order.size(); ++i) {
-                    if (order[i] >= s.values.size() || s.values[order[i]] == kNullOf<T>)
-                        return false;
-                    if (i > 0) {
-                        const T a = s.values[order[i - 1]], b = s.values[order[i]];
-                        if (a > b || (a == b && order[i - 1] >= order[i]))
-                            return false;
-                    }
-                }
-                return true;
+                const std::size_t n = s.values.size();
+                return order.size() == wholeCount_ &&
+                       std::all_of(order.begin(), order.end(), [n](std::uint32_t r) { return r < n; });
             }
         },
         storage_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/dbf/LargeMemory.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,20 +43,23 @@ public:
     void prepareIndex() const;
     // The records with a value, in the order of the values and then of the records (whole values;
     // builds the index).
-    const std::vector<std::uint32_t>& recordsInOrder() const;
+    const RecordList& recordsInOrder() const;
 
     // The values as bytes for the aid cache, and back: empty when the bytes are not those of a
     // column of that many records (a corrupt or foreign cache).
     std::string toBytes() const;
     static std::optional<NumberColumn> fromBytes(std::string_view bytes, std::uint32_t records);
     // The index as recordsInOrder() gives it, taken from the aid cache: false (and nothing
-    // changed) when it is not exactly that order of these values.
-    bool adoptIndex(std::vector<std::uint32_t> order) const;
+    // changed) when it cannot be one, of another length or naming records the column does not
+    // have. That it is the order of these values is the cache's checksum's to vouch for: checking
+    // it would read a million values at random, and an index out of order only misleads searches,
+    // which never read outside the column.
+    bool adoptIndex(RecordList order) const;
 
 private:
-    template <class T> struct Whole { std::vector<T> values; };
+    template <class T> struct Whole { LargeVector<T> values; };
     using Storage =
-        std::variant<Whole<std::int8_t>, Whole<std::int16_t>, Whole<std::int32_t>, std::vector<double>>;
+        std::variant<Whole<std::int8_t>, Whole<std::int16_t>, Whole<std::int32_t>, LargeVector<double>>;
 
     NumberColumn() = default;
     void widen();
@@ -65,9 +70,8 @@ private:
     std::int32_t min_ = 0, max_ = -1; // of the whole values set so far
     std::uint32_t wholeCount_ = 0;    // records holding a whole value
     mutable bool indexed_ = false;
-    mutable std::vector<std::uint32_t>
-        groupStart_;                           // when grouped here: by value - min_, one past the end last
-    mutable std::vector<std::uint32_t> order_; // record numbers grouped or sorted by value
+    mutable RecordList groupStart_; // when grouped here: by value - min_, one past the end last
+    mutable RecordList order_;      // record numbers grouped or sorted by value
 };
 
 } // namespace db

@@ -88,7 +88,8 @@ RecordRows::RecordRows(std::vector<Table> tables, std::vector<Source> sources, i
 
 void RecordRows::append(sqlite3_stmt* stmt) {
     if (rows_ % kRowsPerBlock == 0 && std::size_t(rows_ / kRowsPerBlock) == blocks_.size())
-        blocks_.push_back(std::make_unique<unsigned char[]>(std::size_t(kRowsPerBlock * rowBytes_)));
+        blocks_.push_back(
+            std::make_unique_for_overwrite<unsigned char[]>(std::size_t(kRowsPerBlock * rowBytes_)));
     unsigned char* row =
         blocks_[std::size_t(rows_ / kRowsPerBlock)].get() + (rows_ % kRowsPerBlock) * rowBytes_;
     for (std::size_t j = 0; j < tables_.size(); ++j) {

@@ -171,7 +171,7 @@ const NumberColumn& TableVersion::numbers(int column) const {
     AidCache* cache = aids();
     if (cache) {
         if (const auto bytes = cache->read(AidKind::NumberValues, column))
-            if (auto cached = NumberColumn::fromBytes(*bytes, table_->recordCount()))
+            if (auto cached = NumberColumn::fromBytes({bytes->data(), bytes->size()}, table_->recordCount()))
                 return numbers_.emplace(column, std::move(*cached)).first->second;
     }
     buildNumbers(column);
@@ -263,7 +263,7 @@ NumberSample TableVersion::sampleOf(int column) const {
     return {NumberColumn::isSelective(perValue, double(n)), perValue};
 }
 
-const std::vector<std::uint32_t>& TableVersion::prefixes(int column) const {
+const RecordList& TableVersion::prefixes(int column) const {
     auto [it, added] = prefixes_.try_emplace(column);
     if (added) {
         const std::uint32_t n = table_->recordCount();
@@ -287,7 +287,7 @@ TextField TableVersion::textField(int column) const {
     return {records_, recordLength_, std::size_t(c.offset), std::size_t(c.length), table_->codePage()};
 }
 
-void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const {
+void TableVersion::sortRecords(RecordList& records, int column, bool descending) const {
     // Ties fall back on the record number, so the order is that of a stable sort.
     if (columns_[column].kind == ColumnKind::Text) {
         sortRecordsByText(records, textField(column), descending);
@@ -295,7 +295,7 @@ void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, 
     }
     const NumberColumn& values = numbers(column);
     constexpr double kNullKey = -std::numeric_limits<double>::infinity(); // NULL sorts before every number
-    std::vector<std::pair<double, std::uint32_t>> keyed;
+    LargeVector<std::pair<double, std::uint32_t>> keyed;
     keyed.reserve(records.size());
     for (const std::uint32_t r : records)
         keyed.emplace_back(values.value(r).value_or(kNullKey), r);
@@ -308,12 +308,12 @@ void TableVersion::sortRecords(std::vector<std::uint32_t>& records, int column, 
         records[i] = keyed[i].second;
 }
 
-std::vector<std::uint32_t> TableVersion::ascendingRecords(int column) const {
+RecordList TableVersion::ascendingRecords(int column) const {
     AidCache* cache = aids();
     if (cache)
         if (auto cached = cache->readRecords(AidKind::Order, column))
             return std::move(*cached);
-    std::vector<std::uint32_t> order;
+    RecordList order;
     const std::uint32_t n = table_->recordCount();
     const bool numeric = columns_[column].kind != ColumnKind::Text;
     if (numeric && numbers(column).holdsWholeValues()) {
@@ -322,7 +322,7 @@ std::vector<std::uint32_t> TableVersion::ascendingRecords(int column) const {
         for (std::uint32_t r = 0; r < n; ++r)
             if (!values.value(r) && !isDeleted(records_ + std::size_t(r) * recordLength_))
                 order.push_back(r);
-        const std::vector<std::uint32_t>& byValue = values.recordsInOrder();
+        const RecordList& byValue = values.recordsInOrder();
         order.insert(order.end(), byValue.begin(), byValue.end());
     } else {
         const char* record = records_;
@@ -338,8 +338,7 @@ std::vector<std::uint32_t> TableVersion::ascendingRecords(int column) const {
     return order;
 }
 
-std::vector<std::uint32_t> TableVersion::descendingRecords(const std::vector<std::uint32_t>& ascending,
-                                                           int column) const {
+RecordList TableVersion::descendingRecords(const RecordList& ascending, int column) const {
     // The runs of equal values in reverse, each run still in record order.
     const bool text = columns_[column].kind == ColumnKind::Text;
     const TextField field = textField(column);
@@ -348,7 +347,7 @@ std::vector<std::uint32_t> TableVersion::descendingRecords(const std::vector<std
         return text ? compareRawText(field.at(a), field.at(b), field.codePage) == 0
                     : values->value(a) == values->value(b);
     };
-    std::vector<std::uint32_t> order;
+    RecordList order;
     order.reserve(ascending.size());
     for (std::size_t end = ascending.size(); end > 0;) {
         std::size_t start = end - 1;
@@ -361,11 +360,11 @@ std::vector<std::uint32_t> TableVersion::descendingRecords(const std::vector<std
     return order;
 }
 
-const std::vector<std::uint32_t>& TableVersion::sortedRecords(int column, bool descending) const {
+const RecordList& TableVersion::sortedRecords(int column, bool descending) const {
     const int key = column * 2 + (descending ? 1 : 0);
     if (const auto it = sortedRecords_.find(key); it != sortedRecords_.end())
         return it->second;
-    std::vector<std::uint32_t> order =
+    RecordList order =
         descending ? descendingRecords(sortedRecords(column, false), column) : ascendingRecords(column);
     return sortedRecords_.emplace(key, std::move(order)).first->second;
 }

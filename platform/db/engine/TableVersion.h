@@ -74,7 +74,7 @@ public:
     NumberSample sampleNumbers(int column) const;
     // A text column's first four bytes of every record as LIKE keys (likeKeyTable), packed with the first
     // byte lowest (see RawLikePattern::prefixKey); bytes past the field's width are 0.
-    const std::vector<std::uint32_t>& prefixes(int column) const;
+    const RecordList& prefixes(int column) const;
     // Records (not deleted) whose text column holds exactly these raw bytes (trailing blanks
     // removed); for small tables. Numeric columns group their records themselves (NumberColumn).
     const std::vector<std::uint32_t>& recordsWithText(int column, std::string_view raw) const;
@@ -84,18 +84,17 @@ public:
     // Sorts record numbers by a column as ORDER BY does: text in the collation's order, numbers
     // with NULL first; equal values keep their record order. Descending reverses the order of the
     // values, not of the records that share one.
-    void sortRecords(std::vector<std::uint32_t>& records, int column, bool descending) const;
+    void sortRecords(RecordList& records, int column, bool descending) const;
     // Every record (not deleted) in that order, sorted at the first call.
-    const std::vector<std::uint32_t>& sortedRecords(int column, bool descending) const;
+    const RecordList& sortedRecords(int column, bool descending) const;
     // A Text column's field in every record, as the collation reads it.
     TextField textField(int column) const;
 
 private:
     void buildNumbers(int column) const;
     NumberSample sampleOf(int column) const;
-    std::vector<std::uint32_t> ascendingRecords(int column) const;
-    std::vector<std::uint32_t> descendingRecords(const std::vector<std::uint32_t>& ascending,
-                                                 int column) const;
+    RecordList ascendingRecords(int column) const;
+    RecordList descendingRecords(const RecordList& ascending, int column) const;
     AidCache* aids() const; // the aid cache of a table of some size; none for a table of few records
     std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
 
@@ -109,8 +108,8 @@ private:
     mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready
     mutable std::unique_ptr<AidCache> aids_;
     mutable bool aidsOpened_ = false;
-    mutable std::unordered_map<int, std::vector<std::uint32_t>> prefixes_;
-    mutable std::unordered_map<int, std::vector<std::uint32_t>> sortedRecords_; // by column * 2 + descending
+    mutable std::unordered_map<int, RecordList> prefixes_;
+    mutable std::unordered_map<int, RecordList> sortedRecords_; // by column * 2 + descending
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;
 };
 

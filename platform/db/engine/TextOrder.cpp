@@ -56,7 +56,7 @@ std::string_view TextField::at(std::uint32_t record) const {
     return trimField(records + std::size_t(record) * recordLength + offset, length);
 }
 
-void sortRecordsByText(std::vector<std::uint32_t>& records, const TextField& field, bool descending) {
+void sortRecordsByText(RecordList& records, const TextField& field, bool descending) {
     static const std::array<std::optional<std::array<std::uint8_t, 256>>, 3> ranks = {
         denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252), denseRanks(CodePage::Cp866)};
     // UTF-8 has no weight a byte: its texts are ordered by the whole comparison alone.
@@ -69,7 +69,7 @@ void sortRecordsByText(std::vector<std::uint32_t>& records, const TextField& fie
     if (!std::is_sorted(records.begin(), records.end()))
         std::sort(records.begin(), records.end());
     const std::size_t n = records.size();
-    std::vector<Keyed> keyed(n), spare(n);
+    LargeVector<Keyed> keyed(n), spare(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t key = rank ? keyOf(field.at(records[i]), *rank) : 0;
         keyed[i] = {descending ? ~key : key, records[i]};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/dbf/CodePage.h"
+#include "db/dbf/LargeMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ struct TextField {
 // Sorts record numbers by the field as ORDER BY does (compareRawText), equal texts by record number;
 // descending reverses the order of the texts, not of the records that share one. The first eight
 // characters' first-level weights, packed into one number and radix-sorted, decide most places.
-void sortRecordsByText(std::vector<std::uint32_t>& records, const TextField& field, bool descending);
+void sortRecordsByText(RecordList& records, const TextField& field, bool descending);
 
 // The first-level weights that every text a LIKE pattern matches starts with, as far as the
 // pattern's literal start fixes them; empty when it fixes none. Which bytes each literal place

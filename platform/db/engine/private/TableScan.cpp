@@ -195,21 +195,39 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
 }
 
 // Replaces the candidates with every accepted record in the order of a column. Without filters
-// the table's cached order serves; otherwise the records found are sorted here.
+// the table's cached order serves; otherwise the records found are sorted here, or, when they are
+// a large share of the table, picked out of that order: a pass over it rather than a sort, and a
+// bit a record rather than a sort's keys.
 void TableScan::sortAccepted(int column, bool descending) {
+    constexpr std::size_t kPickedShare = 8; // of the table's records, at least
     if (predicates_.empty() && !candidates_) {
         candidates_ = version_->sortedRecords(column, descending);
     } else {
         sorted_.clear();
         for (settle(); position_ < end_; ++position_, settle())
             sorted_.push_back(record());
-        if (orderedBy_ != column || descending)
-            version_->sortRecords(sorted_, column, descending);
+        const std::size_t records = version_->table().recordCount();
+        if (orderedBy_ != column || descending) {
+            if (!version_->isSmall() && sorted_.size() * kPickedShare >= records)
+                pickInOrder(version_->sortedRecords(column, descending), records);
+            else
+                version_->sortRecords(sorted_, column, descending);
+        }
         candidates_ = sorted_;
     }
     prefiltered_ = true;
     position_ = 0;
     end_ = candidates_->size();
+}
+
+void TableScan::pickInOrder(std::span<const std::uint32_t> order, std::size_t records) {
+    LargeVector<std::uint64_t> accepted((records + 63) / 64);
+    for (const std::uint32_t r : sorted_)
+        accepted[r / 64] |= std::uint64_t(1) << (r % 64);
+    sorted_.clear();
+    for (const std::uint32_t r : order)
+        if (accepted[r / 64] >> (r % 64) & 1)
+            sorted_.push_back(r);
 }
 
 bool TableScan::accepts(std::uint32_t index) const {

@@ -52,6 +52,8 @@ private:
     bool addTextEquality(const Column& column, int columnIndex, sqlite3_value* value);
     bool addNumberEquality(int columnIndex, sqlite3_value* value);
     void sortAccepted(int column, bool descending);
+    // Keeps the accepted records (sorted_) as they come in order, a column's order of the table's records.
+    void pickInOrder(std::span<const std::uint32_t> order, std::size_t records);
     bool accepts(std::uint32_t record) const;
     void settle(); // moves to the first accepted record at or after the position
 
@@ -62,10 +64,10 @@ private:
     Driver driver_;
     std::optional<std::span<const std::uint32_t>> candidates_; // from an index or sorted; else every record
     bool prefiltered_ = false;                                 // every candidate is accepted
-    int orderedBy_ = -1;                // the column whose ascending order the candidates are in
-    std::vector<std::uint32_t> range_;  // the records of a LIKE's literal start
-    std::vector<std::uint32_t> sorted_; // the accepted records in the plan's order, when sorted here
-    std::size_t position_ = 0;          // into candidates_, or a record number
+    int orderedBy_ = -1;       // the column whose ascending order the candidates are in
+    RecordList range_;         // the records of a LIKE's literal start
+    RecordList sorted_;        // the accepted records in the plan's order, when sorted here
+    std::size_t position_ = 0; // into candidates_, or a record number
     std::size_t end_ = 0;
 };
 
