@@ -3,7 +3,7 @@
 // gives what the engine computes itself with the conditions and orders hidden from the table, and
 // a bad cache is written anew.
 
-#include "db/engine/AidCache.h"
+#include "AidCache.h"
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"

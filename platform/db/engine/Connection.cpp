@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "DbfModule.h"
 #include "LikePattern.h"
 #include "Statement.h"
 #include "TextCollation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbfModule.h"
+#include "TableProvider.h"
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
 

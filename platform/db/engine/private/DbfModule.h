@@ -1,28 +1,11 @@
 #pragma once
 
+#include "TableProvider.h"
 #include "TableVersion.h"
-
-#include <QString>
-#include <memory>
 
 struct sqlite3;
 
 namespace db {
-
-// What the engine's virtual table of one directory table reads. The version is swapped when the
-// file changes on disk; a running scan keeps the version it started with.
-struct TableSlot {
-    std::shared_ptr<const TableVersion> version;
-};
-
-// Gives the module the slot of a table it is asked to create.
-class TableProvider {
-public:
-    virtual ~TableProvider() = default;
-    virtual std::shared_ptr<TableSlot> slotFor(const QString& tableName) = 0;
-    // A scan starts reading this version, for the statement being stepped.
-    virtual void reading(const std::shared_ptr<const TableVersion>& version) = 0;
-};
 
 // Throws DbError when a read of the version's file ran past the end of a file cut short under
 // it: what was read is not the file (see MappedFaults).

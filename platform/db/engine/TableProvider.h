@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace db {
+
+class TableVersion;
+
+// What the engine's virtual table of one directory table reads. The version is swapped when the
+// file changes on disk; a running scan keeps the version it started with.
+struct TableSlot {
+    std::shared_ptr<const TableVersion> version;
+};
+
+// Gives the module the slot of a table it is asked to create.
+class TableProvider {
+public:
+    virtual ~TableProvider() = default;
+    virtual std::shared_ptr<TableSlot> slotFor(const QString& tableName) = 0;
+    // A scan starts reading this version, for the statement being stepped.
+    virtual void reading(const std::shared_ptr<const TableVersion>& version) = 0;
+};
+
+} // namespace db
