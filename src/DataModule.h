@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Database.h"
-#include "Field.h"
-#include "Query.h"
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
 
 #include <QObject>
 

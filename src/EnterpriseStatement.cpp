@@ -1,8 +1,8 @@
 #include "EnterpriseStatement.h"
 
 #include "db/Database.h"
-#include "db/DbError.h"
 #include "db/Query.h"
+#include "db/dbf/DbError.h"
 
 bool EnterpriseCriteria::isBlank() const {
     return number.isEmpty() && name.isEmpty() && place.isEmpty() && house.isEmpty() && streetKey == 0;

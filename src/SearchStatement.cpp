@@ -1,7 +1,7 @@
 #include "SearchStatement.h"
 
-#include "db/DbError.h"
 #include "db/Query.h"
+#include "db/dbf/DbError.h"
 
 namespace {
 

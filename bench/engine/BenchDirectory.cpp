@@ -1,9 +1,9 @@
 #include "BenchDirectory.h"
 
-#include "Database.h"
 #include "DirectoryGenerator.h"
-#include "Field.h"
-#include "Query.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "Database.h"
 
-#include "AliasTable.h"
-#include "Connection.h"
-#include "DbError.h"
 #include "Query.h"
+#include "db/dbf/DbError.h"
+#include "db/engine/AliasTable.h"
+#include "db/engine/Connection.h"
 
 #include <algorithm>
 

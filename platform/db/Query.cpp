@@ -1,12 +1,12 @@
 #include "Query.h"
 
-#include "Connection.h"
 #include "Database.h"
 #include "Field.h"
-#include "RecordNumberColumns.h"
-#include "RecordRows.h"
 #include "RowStore.h"
-#include "Statement.h"
+#include "db/engine/Connection.h"
+#include "db/engine/RecordNumberColumns.h"
+#include "db/engine/RecordRows.h"
+#include "db/engine/Statement.h"
 
 #include <QDate>
 #include <QPointer>

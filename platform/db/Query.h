@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbError.h"
+#include "db/dbf/DbError.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultRows.h"
+#include "db/engine/ResultRows.h"
 
 #include <cstdint>
 #include <memory>

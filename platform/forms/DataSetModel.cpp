@@ -2,9 +2,9 @@
 
 #include "ErrorBox.h"
 #include "db/DataSource.h"
-#include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/dbf/DbError.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbf/CodePage.h"
+#include "db/dbf/CodePage.h"
 
 #include <QChar>
 

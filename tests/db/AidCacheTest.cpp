@@ -3,11 +3,11 @@
 // gives what the engine computes itself with the conditions and orders hidden from the table, and
 // a bad cache is written anew.
 
-#include "AidCache.h"
+#include "db/engine/AidCache.h"
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "dbf/DbfTable.h"
+#include "db/dbf/DbfTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // Where the engine finds its alias table, what the table may say, and which files it refuses.
 
-#include "AliasTable.h"
+#include "db/engine/AliasTable.h"
 #include "AliasTableFiles.h"
 #include "AliasTableSearch.h"
-#include "DbError.h"
 #include "EnvironmentGuard.h"
-#include "Field.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/Field.h"
+#include "db/dbf/DbError.h"
 
 #include <QDir>
 #include <QFile>

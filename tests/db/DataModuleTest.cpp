@@ -1,9 +1,9 @@
 // The data module over a small directory named by the alias table.
 
 #include "DataModule.h"
-#include "DbError.h"
 #include "EnvironmentGuard.h"
 #include "TestDirectory.h"
+#include "db/dbf/DbError.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

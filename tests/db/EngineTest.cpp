@@ -1,8 +1,8 @@
 // The statements of the subscriber search and of the codes window over a small directory.
 
-#include "DbError.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/dbf/DbError.h"
 
 #include <gtest/gtest.h>
 

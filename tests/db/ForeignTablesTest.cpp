@@ -4,6 +4,7 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/dbf/DbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Rows kept as record numbers read the same values as rows kept as copies, and the statements
 // that qualify for it are recognised.
 
-#include "Database.h"
-#include "Query.h"
 #include "QueryRunner.h"
-#include "RecordNumberColumns.h"
 #include "TestDirectory.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/engine/RecordNumberColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The number cache of a column: its storage follows the values, its groups find records by value.
 
-#include "NumberColumn.h"
+#include "db/engine/NumberColumn.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "Field.h"
-#include "Query.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,9 +1,9 @@
 // The dataset: persistent fields, lazy fetching and movement, signals, parameters, closing.
 
-#include "DbError.h"
-#include "Field.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/Field.h"
+#include "db/dbf/DbError.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // appended to, or replaced by rename. Whatever the moment, the reader gets the old file's answer,
 // the new file's, or a clear error naming the file: never a signal, never rows of both.
 
-#include "DbError.h"
-#include "Query.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/Query.h"
+#include "db/dbf/DbError.h"
 
 #include <QFile>
 #include <fcntl.h>

@@ -3,6 +3,7 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
+#include "db/dbf/DbError.h"
 
 #include <QFile>
 #include <functional>

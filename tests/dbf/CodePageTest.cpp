@@ -1,7 +1,7 @@
 #include "DbfBytes.h"
 
-#include "DbError.h"
 #include "db/dbf/CodePage.h"
+#include "db/dbf/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QDir>

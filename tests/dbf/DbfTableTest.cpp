@@ -1,6 +1,6 @@
 #include "DbfBytes.h"
 
-#include "DbError.h"
+#include "db/dbf/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QDir>

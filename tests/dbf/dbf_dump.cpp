@@ -1,7 +1,7 @@
 // dbf_dump FILE [CODEPAGE]: the live rows of a dBASE table as UTF-8 tab-separated text, for
 // comparing this reader with another. A header line of field names, then one line a row; NULL is
 // \N, numbers are whole when they are whole, dates are yyyy-MM-dd, logicals T or F.
-#include "DbError.h"
+#include "db/dbf/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QCoreApplication>

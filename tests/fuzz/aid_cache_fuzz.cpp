@@ -3,8 +3,8 @@
 // from them either passes its own checks or is refused; nothing else may happen. The first byte
 // chooses what reads the rest: the whole file, or a number column's parser directly (past the
 // checksum that a mutated file seldom passes).
-#include "AidCache.h"
-#include "NumberColumn.h"
+#include "db/engine/AidCache.h"
+#include "db/engine/NumberColumn.h"
 
 #include <cstddef>
 #include <cstdint>

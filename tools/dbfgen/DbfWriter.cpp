@@ -1,6 +1,6 @@
 #include "DbfWriter.h"
 
-#include "DbError.h"
+#include "db/dbf/DbError.h"
 
 #include <QSaveFile>
 #include <bit>

@@ -1,6 +1,5 @@
 #include "DirectoryGenerator.h"
 
-#include "DbError.h"
 #include "DbfWriter.h"
 #include "NamePools.h"
 #include "People.h"
@@ -8,6 +7,7 @@
 #include "Regions.h"
 #include "Streets.h"
 #include "TelTable.h"
+#include "db/dbf/DbError.h"
 
 #include <QDir>
 #include <algorithm>

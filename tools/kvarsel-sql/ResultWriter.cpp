@@ -1,6 +1,6 @@
 #include "ResultWriter.h"
 
-#include "Query.h"
+#include "db/Query.h"
 
 #include <cstdio>
 

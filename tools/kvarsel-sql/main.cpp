@@ -3,11 +3,11 @@
 // error and exit code 1. --help and --version answer on standard output.
 
 #include "ConsoleArguments.h"
-#include "Database.h"
-#include "DbError.h"
-#include "Query.h"
 #include "ResultWriter.h"
 #include "core/Version.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/dbf/DbError.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "RecordRows.h"
 
-#include "DbError.h"
 #include "DbfModule.h"
 #include "RecordValue.h"
 #include "TableVersion.h"
+#include "db/dbf/DbError.h"
 
 #include <algorithm>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "TableScan.h"
 
 #include "LikePattern.h"
-#include "Utf8.h"
+#include "db/dbf/Utf8.h"
 
 #include <QString>
 #include <algorithm>

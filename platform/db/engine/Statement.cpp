@@ -1,8 +1,8 @@
 #include "Statement.h"
 
 #include "Connection.h"
-#include "DbError.h"
 #include "TableVersion.h"
+#include "db/dbf/DbError.h"
 
 #include <QByteArray>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbf/LargeMemory.h"
+#include "db/dbf/LargeMemory.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "AidCache.h"
 #include "NumberColumn.h"
 #include "TextOrder.h"
-#include "dbf/DbfTable.h"
+#include "db/dbf/DbfTable.h"
 
 #include <QString>
 #include <array>

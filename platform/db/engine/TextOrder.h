@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dbf/CodePage.h"
-#include "dbf/LargeMemory.h"
+#include "db/dbf/CodePage.h"
+#include "db/dbf/LargeMemory.h"
 
 #include <cstddef>
 #include <cstdint>

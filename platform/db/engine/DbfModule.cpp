@@ -1,9 +1,9 @@
 #include "DbfModule.h"
 
-#include "DbError.h"
 #include "RecordValue.h"
 #include "TableScan.h"
 #include "TextCollation.h"
+#include "db/dbf/DbError.h"
 
 #include <QByteArray>
 #include <algorithm>

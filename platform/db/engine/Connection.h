@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DbfModule.h"
-#include "dbf/CodePage.h"
-#include "dbf/DbfTable.h"
+#include "db/dbf/CodePage.h"
+#include "db/dbf/DbfTable.h"
 
 #include <QString>
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "AliasTableFiles.h"
 #include "AliasTableSearch.h"
-#include "DbError.h"
 #include "IniFile.h"
+#include "db/dbf/DbError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "TextCollation.h"
 
-#include "Utf8.h"
+#include "db/dbf/Utf8.h"
 
 #include <QChar>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dbf/CodePage.h"
-#include "dbf/DbfTable.h"
-#include "dbf/LargeMemory.h"
+#include "db/dbf/CodePage.h"
+#include "db/dbf/DbfTable.h"
+#include "db/dbf/LargeMemory.h"
 
 #include <QString>
 #include <cstdint>

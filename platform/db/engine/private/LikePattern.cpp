@@ -1,7 +1,7 @@
 #include "LikePattern.h"
 
-#include "DbError.h"
-#include "Utf8.h"
+#include "db/dbf/DbError.h"
+#include "db/dbf/Utf8.h"
 
 #include <QChar>
 #include <QString>

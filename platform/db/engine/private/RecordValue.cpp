@@ -1,7 +1,7 @@
 #include "RecordValue.h"
 
-#include "DbError.h"
 #include "TableVersion.h"
+#include "db/dbf/DbError.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "Connection.h"
 
-#include "DbError.h"
 #include "LikePattern.h"
 #include "Statement.h"
 #include "TextCollation.h"
+#include "db/dbf/DbError.h"
 
 #include <QDir>
 #include <QFile>

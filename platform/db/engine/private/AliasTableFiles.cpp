@@ -1,6 +1,6 @@
 #include "AliasTableFiles.h"
 
-#include "DbError.h"
+#include "db/dbf/DbError.h"
 
 #include <QFile>
 #include <QStringDecoder>
