@@ -68,10 +68,11 @@ const Pair kPairs[] = {
     {"select fm, rowid from tel where fm like ?",
      "select fm, rowid from tel where fm || '' like ? order by rowid",
      {"і%"}},
-    // Filters that keep much of the table: the records kept are picked out of the cached order.
+    // Filters that keep much of the table, or all of it: the records kept are picked out of the
+    // cached order, or the order serves as it is.
     {"select nom, rowid from tel where fm like ? order by nom",
      "select nom, rowid from tel where fm || '' like ? order by nom + 0, rowid",
-     {"%"}},
+     {"%%"}},
     {"select nom, rowid from tel where fm like ? order by nom desc",
      "select nom, rowid from tel where fm || '' like ? order by nom + 0 desc, rowid",
      {"%к%"}},

@@ -148,6 +148,12 @@ RawLikePattern::RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::o
         ++literalPrefix_;
 }
 
+bool RawLikePattern::matchesAnyText() const {
+    return !characters_ && !impossible_ && !tokens_.empty() &&
+           std::all_of(tokens_.begin(), tokens_.end(),
+                       [](const auto& t) { return t.kind == LikeToken<std::uint8_t>::Any; });
+}
+
 RawLikePattern::~RawLikePattern() = default;
 RawLikePattern::RawLikePattern(RawLikePattern&&) noexcept = default;
 

@@ -48,6 +48,9 @@ public:
     // with a wildcard, and in UTF-8. prefix4 packs a field's first four key bytes, the first in
     // the low byte.
     std::pair<std::uint32_t, std::uint32_t> prefixKey() const;
+    // Whether every text matches: the pattern is one or more '%' and nothing else. (Not told in
+    // UTF-8, whose patterns are kept whole.)
+    bool matchesAnyText() const;
 
 private:
     std::vector<LikeToken<std::uint8_t>> tokens_;

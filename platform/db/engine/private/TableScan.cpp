@@ -140,6 +140,9 @@ bool TableScan::prepareFilters(sqlite3_value** values) {
 void TableScan::addLike(const Column& column, int columnIndex, sqlite3_value* value) {
     const CodePage cp = version_->table().codePage();
     Predicate like = Predicate::like(column, textOf(value), cp);
+    // "Every surname": no filter at all, so that an order the table keeps serves as it is.
+    if (like.pattern().matchesAnyText())
+        return;
     if (!version_->isSmall() && !candidates_ && driver_.kind == Driver::Kind::None)
         addPrefixRange(like.pattern(), columnIndex);
     const auto [mask, want] = like.pattern().prefixKey();
