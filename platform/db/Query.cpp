@@ -288,11 +288,20 @@ std::vector<int> persistentFieldColumns(const std::vector<TField*>& fields, cons
     return fieldColumn;
 }
 
+struct PreparedResult {
+    std::unique_ptr<Statement> statement; // the one run
+    std::unique_ptr<Statement> described; // the one whose columns describe the result, when not that
+    std::unique_ptr<ResultRows> rows;
+    int visible = 0; // result columns the dataset shows
+};
+
 // Prepares the statement so that its rows can be kept as record numbers, when it qualifies (see
 // RecordNumberColumns and RecordRows): the statement is then replaced by one that also selects
-// them. Otherwise the statement stays and the rows will be kept as values.
-std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, std::unique_ptr<Statement>& statement,
-                                          const QString& text, int visible) {
+// them, and is run without its values where that form serves: the rows' values are read from
+// the records when shown, so running it need not read them. Otherwise the statement stays and the
+// rows will be kept as values.
+std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, PreparedResult& result,
+                                          const QString& text) {
     const auto rewritten = RecordNumberColumns::rewrite(text);
     if (!rewritten)
         return nullptr;
@@ -303,18 +312,26 @@ std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, std::unique_pt
         return nullptr; // a form this reading took for plain: the values serve
     }
     auto rows =
-        RecordRows::forStatement(withRecords->handle(), visible, rewritten->tables,
+        RecordRows::forStatement(withRecords->handle(), result.visible, rewritten->tables,
                                  [&](const QString& table) { return connection.tableVersion(table); });
-    if (rows)
-        statement = std::move(withRecords);
+    if (!rows)
+        return nullptr;
+    std::unique_ptr<Statement> withoutValues;
+    if (const QString sql = rewritten->withoutValues(result.visible); !sql.isEmpty()) {
+        try {
+            withoutValues = connection.prepare(sql);
+        } catch (const DbError&) {
+            withoutValues.reset(); // the form with values serves
+        }
+    }
+    if (withoutValues) {
+        result.described = std::move(withRecords);
+        result.statement = std::move(withoutValues);
+    } else {
+        result.statement = std::move(withRecords);
+    }
     return rows;
 }
-
-struct PreparedResult {
-    std::unique_ptr<Statement> statement;
-    std::unique_ptr<ResultRows> rows;
-    int visible = 0; // result columns the dataset shows
-};
 
 PreparedResult prepareResult(Connection& connection, const QString& text, bool uniDirectional) {
     PreparedResult result;
@@ -322,7 +339,7 @@ PreparedResult prepareResult(Connection& connection, const QString& text, bool u
     result.statement = connection.prepare(text);
     result.visible = result.statement->columnCount();
     if (!uniDirectional)
-        result.rows = recordRowsFor(connection, result.statement, text, result.visible);
+        result.rows = recordRowsFor(connection, result, text);
     if (!result.rows) {
         if (result.statement->finished()) // let go while the other was prepared: a table changed meanwhile
             result.statement = connection.prepare(text);
@@ -351,7 +368,8 @@ void TQuery::Open() {
     const auto start = [&] {
         PreparedResult prepared = prepareResult(connection, statementText(), d->uniDirectional);
         bindParameters(*prepared.statement, d->positional, d->named, objectName());
-        const ResultColumns columns(*prepared.statement, prepared.visible);
+        const ResultColumns columns(prepared.described ? *prepared.described : *prepared.statement,
+                                    prepared.visible);
         d->columnCount = int(columns.names.size());
         d->columnNames = columns.names;
         d->rows = std::move(prepared.rows);

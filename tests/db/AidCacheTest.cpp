@@ -79,6 +79,11 @@ const Pair kPairs[] = {
     {"select fm, rowid from tel where fm like ? order by fm desc",
      "select fm, rowid from tel where fm || '' like ? order by fm || '' collate kvtext desc, rowid",
      {"%К%"}},
+    // A join over the whole table: its key is read for every record, its values when shown.
+    {"select t.nom, u.name, t.kb, t.rowid from tel t, ulica u where t.n_ul = u.n_ul order by t.nom, t.rowid",
+     "select t.nom, u.name, t.kb, t.rowid from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 "
+     "order by t.nom + 0, t.rowid",
+     {}},
     {"select nom, fm, rowid from tel where nom = ?",
      "select nom, fm, rowid from tel where nom + 0 = ? order by rowid",
      {700}},

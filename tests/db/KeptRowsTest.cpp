@@ -56,6 +56,34 @@ INSTANTIATE_TEST_SUITE_P(
         Rewrite{"select fm from pragma_table_info('tel')", {}}, Rewrite{"select 1", {}},
         Rewrite{"select fm from 'tel", {}}));
 
+// The form run without values: NULL in place of each shown column, unless ORDER BY may name a
+// result column, whose values it would then lack.
+struct WithoutValues {
+    const char* sql;
+    int visible;
+    const char* expected; // empty: no such form
+};
+
+class WithoutValuesTest : public ::testing::TestWithParam<WithoutValues> {};
+
+TEST_P(WithoutValuesTest, SelectsNullsAndRecordNumbersOrNothing) {
+    const WithoutValues& c = GetParam();
+    const auto result = db::RecordNumberColumns::rewrite(QString::fromUtf8(c.sql));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->withoutValues(c.visible), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, WithoutValuesTest,
+    ::testing::Values(
+        WithoutValues{"select t.nom, u.name from tel t, ulica u where t.n_ul = u.n_ul order by t.nom", 2,
+                      "SELECT NULL, NULL, \"t\".rowid, \"u\".rowid from tel t, ulica u where t.n_ul = u.n_ul "
+                      "order by t.nom"},
+        WithoutValues{"select * from tel where fm like ? limit 20", 3,
+                      "SELECT NULL, NULL, NULL, \"tel\".rowid from tel where fm like ? limit 20"},
+        WithoutValues{"select fm as surname from tel order by surname", 1, ""},
+        WithoutValues{"select fm, nom from tel order by 2 desc", 2, ""}));
+
 // The same statements through a dataset that keeps record numbers where it can, and through one
 // that reads front to back and keeps copies: every value agrees.
 class KeptRowsTest : public ::testing::TestWithParam<const char*> {
@@ -123,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         "select (select name from ulica where n_ul = 1), name from ulica u",
         "select a.fm, b.im from tel a, tel b where a.nom = b.nom", "select rowid, fm from tel",
         "select fm from tel where nom in (select nom from tel where kb > 2)",
-        "select fm, nom from tel limit 3 offset 2"));
+        "select fm, nom from tel limit 3 offset 2",
+        "select fm as surname, nom from tel order by surname desc",
+        "select fm, nom from tel order by 2 desc, 1"));
 
 TEST(OneDirectionalDataset, KeepsOnlyItsLastBatch) {
     TestDirectory dir;

@@ -194,8 +194,31 @@ std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& s
     for (const QString& qualifier : qualifiers)
         added << quotedIdentifier(qualifier) + QStringLiteral(".rowid");
     const qsizetype at = t[from].start;
-    result.sql = sql.left(at) + QStringLiteral(", ") + added.join(QStringLiteral(", ")) + u' ' + sql.mid(at);
+    result.addedColumns_ = QStringLiteral(", ") + added.join(QStringLiteral(", "));
+    result.fromOn_ = sql.mid(at);
+    result.sql = sql.left(at) + result.addedColumns_ + u' ' + result.fromOn_;
+    // A result column can be named in ORDER BY by an AS name or by its number; neither is allowed
+    // for the form without values.
+    bool named = false;
+    for (std::size_t k = 1; k < from; ++k)
+        named = named || isWord(t[k], "AS");
+    bool numbered = false;
+    for (std::size_t k = from; k + 1 < n; ++k)
+        if (t[k].depth == 0 && isWord(t[k], "ORDER"))
+            for (std::size_t o = k + 1; o < n && !isAnyWord(t[o], {"LIMIT"}); ++o)
+                numbered = numbered || (t[o].kind == Token::Kind::Other && !t[o].text.isEmpty() &&
+                                        t[o].text[0].isDigit());
+    result.valuesFree_ = !named && !numbered;
     return result;
+}
+
+QString RecordNumberColumns::withoutValues(int visible) const {
+    if (!valuesFree_ || visible < 1)
+        return {};
+    QStringList nulls;
+    for (int c = 0; c < visible; ++c)
+        nulls << QStringLiteral("NULL");
+    return QStringLiteral("SELECT ") + nulls.join(QStringLiteral(", ")) + addedColumns_ + u' ' + fromOn_;
 }
 
 } // namespace db

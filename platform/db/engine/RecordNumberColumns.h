@@ -17,7 +17,18 @@ struct RecordNumberColumns {
     QString sql;        // the statement with one "<qualifier>.rowid" column more per table
     QStringList tables; // the table each added column belongs to, in order (as written, unquoted)
 
+    // The same rows with NULL in place of each of the visible result columns, so that running it
+    // reads only what finding and ordering the rows needs, and the values are read when shown.
+    // Empty when the statement's ORDER BY may name a result column (by its number or an AS name),
+    // which would then order by NULL.
+    QString withoutValues(int visible) const;
+
     static std::optional<RecordNumberColumns> rewrite(const QString& sql);
+
+private:
+    QString addedColumns_; // ", <qualifier>.rowid, ..."
+    QString fromOn_;       // the statement from its FROM
+    bool valuesFree_ = false;
 };
 
 } // namespace db
