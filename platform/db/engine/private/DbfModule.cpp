@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <sqlite3.h>
 #include <string>
 
@@ -44,6 +45,27 @@ QString describe(const std::exception& e) {
 struct Cursor : sqlite3_vtab_cursor {
     TableScan scan;
     std::string buffer; // the UTF-8 text of the value being handed over
+
+    // Whether a numeric column is better read from the table's column of values: when the rows are
+    // read for that one column only (a join's key, while the rows' values are left for when they are
+    // shown), row after row. Reading each record for one field would bring the whole file into memory.
+    bool fromColumnValues(int column) {
+        constexpr std::uint32_t kRowsBeforeValues = 1024;
+        const std::uint32_t record = scan.record();
+        if (record == lastRecord && column != lastColumn)
+            severalColumns = true;
+        else if (record != lastRecord && rows <= kRowsBeforeValues)
+            ++rows;
+        lastRecord = record;
+        lastColumn = column;
+        const ColumnKind kind = scan.version().columns()[std::size_t(column)].kind;
+        return !severalColumns && rows > kRowsBeforeValues && !scan.version().isSmall() &&
+               (kind == ColumnKind::Number || kind == ColumnKind::Binary);
+    }
+    std::uint32_t lastRecord = std::numeric_limits<std::uint32_t>::max();
+    int lastColumn = -1;
+    bool severalColumns = false;
+    std::uint32_t rows = 0; // read, up to kRowsBeforeValues and one
 };
 
 int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
@@ -233,7 +255,8 @@ void resultValue(sqlite3_context* ctx, const CellValue& value) {
 int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
     auto& cur = *static_cast<Cursor*>(cursor);
     try {
-        const CellValue value = readRecordValue(cur.scan.version(), cur.scan.record(), i, cur.buffer);
+        const CellValue value =
+            readRecordValue(cur.scan.version(), cur.scan.record(), i, cur.buffer, cur.fromColumnValues(i));
         checkIntact(cur.scan.version());
         resultValue(ctx, value);
         return SQLITE_OK;

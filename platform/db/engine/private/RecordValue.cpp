@@ -33,15 +33,16 @@ CellValue dateValue(std::string_view raw, std::string& buffer) {
 
 } // namespace
 
-CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int column,
-                          std::string& buffer) {
+CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int column, std::string& buffer,
+                          bool fromColumnValues) {
     const Column& c = version.columns()[std::size_t(column)];
     switch (c.kind) {
     case ColumnKind::Text:
         return textValue(version, version.table().raw(record, c.field), buffer);
     case ColumnKind::Number:
     case ColumnKind::Binary:
-        return numberValue(c, version.number(record, column));
+        return numberValue(c, fromColumnValues ? version.numbers(column).value(record)
+                                               : version.number(record, column));
     case ColumnKind::Logical:
         if (const auto b = version.table().logical(record, c.field))
             return CellValue::ofInteger(*b ? 1 : 0);

@@ -97,21 +97,9 @@ bool TableVersion::isSmall() const {
 }
 
 std::optional<double> TableVersion::number(std::uint32_t record, int column) const {
-    // Read from the record, which the row being produced has usually just brought into memory.
-    // A column read for record after record (a join's key over a whole table, while the rows'
-    // values are left for when they are shown) is read from its column of values instead, once it
-    // has been read often enough: reading each record would bring the whole file into memory.
-    constexpr std::uint32_t kReadsBeforeValues = 1024;
-    if (columnReads_.empty())
-        columnReads_.assign(columns_.size(), 0);
-    std::uint32_t& reads = columnReads_[std::size_t(column)];
-    if (reads < kReadsBeforeValues) {
-        ++reads;
-        return numberAt(table_->record(record), record, columns_[column]);
-    }
-    if (table_->recordCount() < kCachedTable)
-        return numberAt(table_->record(record), record, columns_[column]);
-    return numbers(column).value(record);
+    // Read from the record, which the row being produced has just brought into the cache; the
+    // column caches would cost a miss each.
+    return numberAt(table_->record(record), record, columns_[column]);
 }
 
 std::optional<double> TableVersion::numberAt(const char* record, std::uint32_t index, const Column& c) const {

@@ -79,8 +79,7 @@ public:
     // removed); for small tables. Numeric columns group their records themselves (NumberColumn).
     const std::vector<std::uint32_t>& recordsWithText(int column, std::string_view raw) const;
 
-    // Number and Binary kinds; a column read often is read from numbers(column).
-    std::optional<double> number(std::uint32_t record, int column) const;
+    std::optional<double> number(std::uint32_t record, int column) const; // Number and Binary kinds
 
     // Sorts record numbers by a column as ORDER BY does: text in the collation's order, numbers
     // with NULL first; equal values keep their record order. Descending reverses the order of the
@@ -105,7 +104,6 @@ private:
     std::size_t recordLength_ = 0;
     std::vector<Column> columns_;
     mutable std::unordered_map<int, NumberColumn> numbers_;
-    mutable std::vector<std::uint32_t> columnReads_; // number() calls a column, up to a point
     mutable std::unordered_map<int, NumberSample> samples_;
     mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready
     mutable std::unique_ptr<AidCache> aids_;
