@@ -36,18 +36,18 @@ QByteArray telBytes(const std::vector<SubscriberRow>& rows) {
     return w.bytes();
 }
 
-std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& spec) {
-    QRandomGenerator random{spec.seed};
+std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& shape) {
+    QRandomGenerator random{shape.seed};
     const auto number = [&](int place) -> QVariant {
-        if (spec.numbers == RandomSubscribers::Numbers::WithTies)
+        if (shape.numbers == RandomSubscribers::Numbers::WithTies)
             return int(random.bounded(50000)) * 7;
         return 1000000 + place;
     };
     std::vector<SubscriberRow> rows;
-    rows.reserve(std::size_t(spec.count));
-    for (int i = 0; i < spec.count; ++i) {
+    rows.reserve(std::size_t(shape.count));
+    for (int i = 0; i < shape.count; ++i) {
         SubscriberRow row{number(i),
-                          spec.surnames[int(random.bounded(spec.surnames.size()))],
+                          shape.surnames[int(random.bounded(shape.surnames.size()))],
                           QStringLiteral("ИМЯ"),
                           QString(),
                           QString(),
@@ -56,9 +56,9 @@ std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& spec) {
                           QString(),
                           0,
                           int(random.bounded(14))};
-        if (i % spec.blankNumberStep == 0)
+        if (i % shape.blankNumberStep == 0)
             row.nom = QVariant();
-        row.deleted = i % spec.deletedStep == 0;
+        row.deleted = i % shape.deletedStep == 0;
         rows.push_back(row);
     }
     return rows;

@@ -33,7 +33,7 @@ struct RandomSubscribers {
     int blankNumberStep = 0; // every record whose place is a multiple of it has a blank number
     int deletedStep = 0;     // every record whose place is a multiple of it is deleted
 };
-std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& spec);
+std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& shape);
 
 struct StreetRow {
     QVariant nul;
