@@ -149,4 +149,38 @@ TEST_F(LargeTableTest, PushedConditionsAgreeWithTheEngine) {
               QStringList{QString::number(kRecords - (kRecords + 100) / 101)});
 }
 
+// A pattern of a literal start and '%' is answered from the surname order alone when the start's
+// characters are each a weight of the order and nothing else; letters that share a weight but not
+// a LIKE key (Е and Ё, Latin I and Cyrillic І) must still be told apart by the records.
+TEST_F(LargeTableTest, LiteralStartsAgreeWithTheEngineInEveryOrder) {
+    QueryRunner runner(directory->path());
+    const Pair forms[] = {
+        {"select fm, rowid from tel where fm like ? order by fm",
+         "select fm, rowid from tel where fm || '' like ? order by fm || '' collate kvtext, rowid",
+         {}},
+        {"select fm, rowid from tel where fm like ? order by fm desc",
+         "select fm, rowid from tel where fm || '' like ? order by fm || '' collate kvtext desc, rowid",
+         {}},
+        {"select rowid, nom from tel where fm like ?",
+         "select rowid, nom from tel where fm || '' like ?",
+         {}},
+        {"select rowid from tel where fm like ? and n_ul = 3",
+         "select rowid from tel where fm || '' like ? and n_ul + 0 = 3",
+         {}},
+        {"select t.fm, u.name from tel t, ulica u where t.n_ul = u.n_ul and t.fm like ? order by t.fm",
+         "select t.fm, u.name from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.fm || '' like ? "
+         "order by t.fm || '' collate kvtext, t.rowid",
+         {}},
+    };
+    for (const char* pattern : {"ЕЛ%", "ёл%", "ЁЛКИН%", "ИВАНОВ%", "иванО%", "ИВАН И%", "ИВАН%%", "ІВАН%",
+                                "IВАН%", "И%", "ИВ%", "ПЕТРЕНКО%", "ЇЖ%"}) {
+        for (const Pair& form : forms) {
+            const std::vector<QVariant> params{QString::fromUtf8(pattern)};
+            expectSameRows(runner.rows(QString::fromUtf8(form.pushed), params),
+                           runner.rows(QString::fromUtf8(form.hidden), params),
+                           std::string(form.pushed) + " with " + pattern);
+        }
+    }
+}
+
 } // namespace

@@ -208,6 +208,10 @@ bool AidCache::readIndex() {
     return true;
 }
 
+bool AidCache::lists(AidKind kind, int column) const {
+    return sections_.contains({std::uint32_t(kind), std::uint32_t(column)});
+}
+
 std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const {
     const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
     if (it == sections_.end())

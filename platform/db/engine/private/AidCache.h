@@ -59,6 +59,8 @@ public:
     // The file that holds the aids of that table read in that code page.
     static QString fileFor(const QString& tablePath, CodePage codePage);
 
+    // Whether the file lists such a section (its bytes are not read, so they may yet fail).
+    bool lists(AidKind kind, int column) const;
     // A section's bytes when the file holds it whole and its checksum holds.
     std::optional<LargeVector<char>> read(AidKind kind, int column) const;
     // A section of 32-bit record numbers, each below the key's record count.

@@ -48,9 +48,12 @@ struct Cursor : sqlite3_vtab_cursor {
 
     // Whether a numeric column is better read from the table's column of values: when the rows are
     // read for that one column only (a join's key, while the rows' values are left for when they are
-    // shown), row after row. Reading each record for one field would bring the whole file into memory.
+    // shown), row after row. Reading each record for one field would bring the whole file into memory,
+    // a page fault a record in a process that has just opened it. A column already built or in the
+    // aid cache pays after a few rows (a read of the cache against that many faults), one that
+    // must be built only after many.
     bool fromColumnValues(int column) {
-        constexpr std::uint32_t kRowsBeforeValues = 1024;
+        constexpr std::uint32_t kRowsBeforeValues = 1024, kRowsBeforeValuesAtHand = 128;
         const std::uint32_t record = scan.record();
         if (record == lastRecord && column != lastColumn)
             severalColumns = true;
@@ -58,9 +61,12 @@ struct Cursor : sqlite3_vtab_cursor {
             ++rows;
         lastRecord = record;
         lastColumn = column;
-        const ColumnKind kind = scan.version().columns()[std::size_t(column)].kind;
-        return !severalColumns && rows > kRowsBeforeValues && !scan.version().isSmall() &&
-               (kind == ColumnKind::Number || kind == ColumnKind::Binary);
+        const TableVersion& version = scan.version();
+        const ColumnKind kind = version.columns()[std::size_t(column)].kind;
+        if (severalColumns || rows <= kRowsBeforeValuesAtHand || version.isSmall() ||
+            (kind != ColumnKind::Number && kind != ColumnKind::Binary))
+            return false;
+        return rows > kRowsBeforeValues || version.numbersAtHand(column);
     }
     std::uint32_t lastRecord = std::numeric_limits<std::uint32_t>::max();
     int lastColumn = -1;

@@ -188,6 +188,19 @@ bool RawLikePattern::matchesField(const char* bytes, std::size_t length) const {
     return matches(trimField(bytes, length));
 }
 
+std::string RawLikePattern::literalStart() const {
+    std::string start;
+    if (!characters_)
+        for (std::size_t k = 0; k < literalPrefix_; ++k)
+            start.push_back(char(tokens_[k].unit));
+    return start;
+}
+
+bool RawLikePattern::isLiteralStartThenAny() const {
+    return !characters_ && !impossible_ && literalPrefix_ > 0 && tokens_.size() == literalPrefix_ + 1 &&
+           tokens_.back().kind == LikeToken<std::uint8_t>::Any;
+}
+
 std::pair<std::uint32_t, std::uint32_t> RawLikePattern::prefixKey() const {
     std::uint32_t mask = 0, want = 0;
     for (std::size_t k = 0; k < std::min<std::size_t>(literalPrefix_, 4); ++k) {

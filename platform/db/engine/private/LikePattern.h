@@ -48,6 +48,10 @@ public:
     // with a wildcard, and in UTF-8. prefix4 packs a field's first four key bytes, the first in
     // the low byte.
     std::pair<std::uint32_t, std::uint32_t> prefixKey() const;
+    // The LIKE keys of the literal characters the pattern starts with, one byte each; empty in UTF-8.
+    std::string literalStart() const;
+    // Whether the pattern is its literal start followed by '%' and nothing else, as 'ИВАН%' is.
+    bool isLiteralStartThenAny() const;
     // Whether every text matches: the pattern is one or more '%' and nothing else. (Not told in
     // UTF-8, whose patterns are kept whole.)
     bool matchesAnyText() const;

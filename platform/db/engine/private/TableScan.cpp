@@ -102,11 +102,13 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     candidates_.reset();
     orderedBy_ = -1;
     prefiltered_ = false;
+    exactCandidates_ = false;
     position_ = 0;
     if (!prepareFilters(values)) {
         end_ = 0;
         return;
     }
+    prefiltered_ = exactCandidates_ && predicates_.empty();
     end_ = candidates_ ? candidates_->size() : version_->table().recordCount();
     if (!plan_.empty() && plan_.back().isOrder())
         sortAccepted(plan_.back().column, plan_.back().op == ScanOp::Descending);
@@ -143,8 +145,9 @@ void TableScan::addLike(const Column& column, int columnIndex, sqlite3_value* va
     // "Every surname": no filter at all, so that an order the table keeps serves as it is.
     if (like.pattern().matchesAnyText())
         return;
-    if (!version_->isSmall() && !candidates_ && driver_.kind == Driver::Kind::None)
-        addPrefixRange(like.pattern(), columnIndex);
+    if (!version_->isSmall() && !candidates_ && driver_.kind == Driver::Kind::None &&
+        addPrefixRange(like.pattern(), columnIndex))
+        return;
     const auto [mask, want] = like.pattern().prefixKey();
     if (!version_->isSmall() && !candidates_ && mask != 0 && driver_.kind == Driver::Kind::None)
         driver_ = {Driver::Kind::Prefix, nullptr, 0, version_->prefixes(columnIndex).data(), mask, want};
@@ -153,13 +156,15 @@ void TableScan::addLike(const Column& column, int columnIndex, sqlite3_value* va
 
 // The records whose text starts as the pattern's literal start requires, found in the column's
 // sorted order: in that order when the plan orders by the column, else in record order as a scan
-// would give them.
-void TableScan::addPrefixRange(const RawLikePattern& pattern, int columnIndex) {
-    const std::vector<std::uint32_t> weights = likePrefixWeights(pattern, version_->table().codePage());
-    if (weights.empty())
-        return;
+// would give them. True when they are exactly the records the pattern matches: then no record is
+// read to test them, which spares a page fault a record on a table that was just opened.
+bool TableScan::addPrefixRange(const RawLikePattern& pattern, int columnIndex) {
+    const LikePrefix prefix = likePrefixWeights(pattern, version_->table().codePage());
+    if (prefix.weights.empty())
+        return false;
+    // The sorted order holds no deleted record.
     const auto range = recordsStartingWith(version_->sortedRecords(columnIndex, false),
-                                           version_->textField(columnIndex), weights);
+                                           version_->textField(columnIndex), prefix.weights);
     range_.assign(range.begin(), range.end());
     const bool ordered =
         !plan_.empty() && plan_.back().op == ScanOp::Ascending && plan_.back().column == columnIndex;
@@ -168,6 +173,8 @@ void TableScan::addPrefixRange(const RawLikePattern& pattern, int columnIndex) {
     else
         std::sort(range_.begin(), range_.end());
     candidates_ = range_;
+    exactCandidates_ = prefix.exact;
+    return prefix.exact;
 }
 
 bool TableScan::addTextEquality(const Column& column, int columnIndex, sqlite3_value* value) {

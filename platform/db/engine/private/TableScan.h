@@ -48,7 +48,7 @@ private:
 
     bool prepareFilters(sqlite3_value** values);
     void addLike(const Column& column, int columnIndex, sqlite3_value* value);
-    void addPrefixRange(const RawLikePattern& pattern, int columnIndex);
+    bool addPrefixRange(const RawLikePattern& pattern, int columnIndex);
     bool addTextEquality(const Column& column, int columnIndex, sqlite3_value* value);
     bool addNumberEquality(int columnIndex, sqlite3_value* value);
     void sortAccepted(int column, bool descending);
@@ -63,11 +63,12 @@ private:
     std::vector<Predicate> predicates_;
     Driver driver_;
     std::optional<std::span<const std::uint32_t>> candidates_; // from an index or sorted; else every record
-    bool prefiltered_ = false;                                 // every candidate is accepted
-    int orderedBy_ = -1;       // the column whose ascending order the candidates are in
-    RecordList range_;         // the records of a LIKE's literal start
-    RecordList sorted_;        // the accepted records in the plan's order, when sorted here
-    std::size_t position_ = 0; // into candidates_, or a record number
+    bool exactCandidates_ = false; // the candidates are exactly the records the first filter accepts
+    bool prefiltered_ = false;     // every candidate is accepted
+    int orderedBy_ = -1;           // the column whose ascending order the candidates are in
+    RecordList range_;             // the records of a LIKE's literal start
+    RecordList sorted_;            // the accepted records in the plan's order, when sorted here
+    std::size_t position_ = 0;     // into candidates_, or a record number
     std::size_t end_ = 0;
 };
 

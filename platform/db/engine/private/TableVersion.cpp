@@ -183,6 +183,11 @@ const NumberColumn& TableVersion::numbers(int column) const {
     return built;
 }
 
+bool TableVersion::numbersAtHand(int column) const {
+    const AidCache* cache = aids();
+    return numbers_.contains(column) || (cache && cache->lists(AidKind::NumberValues, column));
+}
+
 const NumberColumn& TableVersion::indexedNumbers(int column) const {
     const NumberColumn& values = numbers(column);
     if (indexed_[column] || !values.holdsWholeValues())

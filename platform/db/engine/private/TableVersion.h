@@ -68,6 +68,8 @@ public:
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
+    // Whether numbers(column) costs little: the column is built, or the aid cache lists it.
+    bool numbersAtHand(int column) const;
     // The same with its index ready (NumberColumn::records) when its values are whole.
     const NumberColumn& indexedNumbers(int column) const;
     // The planner's figures for a Number or Binary column, from a sample taken at the first call.

@@ -108,37 +108,46 @@ void sortRecordsByText(RecordList& records, const TextField& field, bool descend
         records[i] = keyed[i].record;
 }
 
-std::vector<std::uint32_t> likePrefixWeights(const RawLikePattern& pattern, CodePage cp) {
-    const auto [mask, want] = pattern.prefixKey();
-    std::string literal;
-    for (std::size_t k = 0; k < 4 && ((mask >> (8 * k)) & 0xFF) != 0; ++k) {
-        const char b = char((want >> (8 * k)) & 0xFF);
-        if (b == '%' || b == '_')
+LikePrefix likePrefixWeights(const RawLikePattern& pattern, CodePage cp) {
+    constexpr std::size_t kLongestStart = 32; // places probed: more narrow a range no further in practice
+    const std::string literal = pattern.literalStart();
+    std::string usable;
+    for (const char b : literal) {
+        if (b == '%' || b == '_' || usable.size() == kLongestStart)
             break; // literal wildcards cannot be written back into a pattern of their own
-        literal.push_back(b);
+        usable.push_back(b);
     }
-    if (literal.empty())
+    if (usable.empty())
         return {};
-    const RawLikePattern start(decode(literal, cp).toStdString() + '%', cp);
+    const RawLikePattern start(decode(usable, cp).toStdString() + '%', cp);
     const auto& weight = primaryWeights(cp);
-    std::vector<std::uint32_t> weights;
-    std::string probe = literal;
-    for (std::size_t i = 0; i < literal.size(); ++i) {
+    LikePrefix prefix;
+    // A text shorter than the weights compares as weight 0 at the places it lacks (comparePrefix).
+    bool exact = usable.size() == literal.size() && pattern.isLiteralStartThenAny();
+    std::string probe = usable;
+    for (std::size_t i = 0; i < usable.size(); ++i) {
+        std::array<bool, 256> accepted{};
         std::optional<std::uint32_t> shared;
         bool single = true;
-        for (int b = 0; b < 256 && single; ++b) {
+        for (int b = 0; b < 256; ++b) {
             probe[i] = char(b);
-            if (!start.matches(probe))
+            accepted[std::size_t(b)] = start.matches(probe);
+            if (!accepted[std::size_t(b)])
                 continue;
-            single = !shared || *shared == weight[std::size_t(b)];
+            single = single && (!shared || *shared == weight[std::size_t(b)]);
             shared = weight[std::size_t(b)];
         }
-        probe[i] = literal[i];
-        if (!single || !shared)
+        probe[i] = usable[i];
+        if (!single || !shared) {
+            exact = false;
             break; // a place that accepts characters of different weights ends the usable start
-        weights.push_back(*shared);
+        }
+        for (std::size_t b = 0; b < 256; ++b)
+            exact = exact && *shared != 0 && accepted[b] == (weight[b] == *shared);
+        prefix.weights.push_back(*shared);
     }
-    return weights;
+    prefix.exact = exact;
+    return prefix;
 }
 
 std::span<const std::uint32_t> recordsStartingWith(std::span<const std::uint32_t> ascending,

@@ -31,7 +31,13 @@ void sortRecordsByText(RecordList& records, const TextField& field, bool descend
 // The first-level weights that every text a LIKE pattern matches starts with, as far as the
 // pattern's literal start fixes them; empty when it fixes none. Which bytes each literal place
 // accepts is asked of the pattern's own matcher, so the weights follow LIKE's rules as they are.
-std::vector<std::uint32_t> likePrefixWeights(const RawLikePattern& pattern, CodePage cp);
+struct LikePrefix {
+    std::vector<std::uint32_t> weights;
+    // The pattern matches exactly the texts that start with the weights: it is its literal start
+    // and '%', and each place accepts every byte of its weight and no other.
+    bool exact = false;
+};
+LikePrefix likePrefixWeights(const RawLikePattern& pattern, CodePage cp);
 
 // The part of an ascending order (sortRecordsByText) whose texts start with those weights: every
 // record a LIKE pattern of those weights can match lies in it (see primaryWeights).
