@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
 
 using db::DbfTable;
 using dbftest::Family;
@@ -247,6 +248,39 @@ TEST(DbfTable, OpensAFileOnDiskAndIdentifiesItsVersion) {
     EXPECT_EQ(first->recordCount(), 3u) << "an open table keeps the version it mapped";
     EXPECT_EQ(DbfTable::open(path)->recordCount(), 2u);
     EXPECT_EQ(db::fileIdentity(dir.filePath(QStringLiteral("none.DBF"))), db::FileIdentity{});
+}
+
+// Passes over a whole table copy its records instead of reading them through the mapping: the
+// copy must be the bytes record() reads, and a file cut short under it must read as zeros and be
+// told, as under the mapping.
+TEST(DbfTable, CopiesRecordsAsTheyAreReadAndTellsAFileCutShortUnderTheCopy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tel.DBF"));
+    const RawTable t = subscribers(Family::DBase3, 0x03);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(t.bytes());
+    f.close();
+    for (const auto& table : {DbfTable::open(path), openRaw(t)}) {
+        const auto length = std::size_t(table->recordLength());
+        std::string copy(3 * length, 'x');
+        table->copyRecords(0, 3, copy.data());
+        EXPECT_EQ(copy, std::string(table->record(0), 3 * length));
+        table->copyRecords(2, 1, copy.data());
+        EXPECT_EQ(copy.substr(0, length), std::string(table->record(2), length));
+        EXPECT_THROW(table->copyRecords(2, 2, copy.data()), db::DbError);
+        EXPECT_FALSE(table->cutShort());
+    }
+
+    const auto table = DbfTable::open(path);
+    const auto length = std::size_t(table->recordLength());
+    const std::size_t keep = table->header().size() + length + length / 2; // half of record 1
+    ASSERT_TRUE(f.resize(qint64(keep)));
+    std::string copy(2 * length, 'x');
+    table->copyRecords(1, 2, copy.data());
+    EXPECT_TRUE(table->cutShort());
+    EXPECT_EQ(copy.substr(length / 2), std::string(copy.size() - length / 2, '\0'));
 }
 
 } // namespace

@@ -207,6 +207,18 @@ const char* DbfTable::record(std::uint32_t i) const {
     return d->records + std::size_t(i) * std::size_t(d->layout.recordLength);
 }
 
+void DbfTable::copyRecords(std::uint32_t first, std::uint32_t count, char* out) const {
+    if (count == 0)
+        return;
+    if (std::uint64_t(first) + count > d->layout.recordCount)
+        d->noSuchRecord(first + count - 1);
+    const std::size_t length = std::size_t(count) * std::size_t(d->layout.recordLength);
+    if (d->mapping)
+        d->mapping->copy(std::size_t(record(first) - d->mapping->bytes().data()), length, out);
+    else
+        std::memcpy(out, record(first), length);
+}
+
 bool DbfTable::isDeleted(std::uint32_t i) const {
     return isDeletedRecord(record(i));
 }

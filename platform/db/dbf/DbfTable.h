@@ -66,6 +66,9 @@ public:
     std::uint32_t recordCount() const; // physical records, deleted ones included
     int recordLength() const;
     const char* record(std::uint32_t i) const;
+    // Copies records [first, first + count) to out, as record() reads them, for passes over the
+    // whole table (see FileMapping::copy). Throws DbError for records the table does not hold.
+    void copyRecords(std::uint32_t first, std::uint32_t count, char* out) const;
     bool isDeleted(std::uint32_t i) const;
 
     // The field's bytes, trailing blanks (and NULs) removed; for N, F and memo block numbers also leading

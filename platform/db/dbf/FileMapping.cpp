@@ -92,8 +92,25 @@ FileMapping::~FileMapping() {
     ::close(fd_);
 }
 
+void FileMapping::copy(std::size_t offset, std::size_t length, char* out) const {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, out + done, length - done, off_t(offset + done));
+        if (n > 0) {
+            done += std::size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // The end of a file cut short, or a read that fails as a page of the mapping would.
+            std::memset(out + done, 0, length - done);
+            cutShortUnderCopy_ = true;
+            return;
+        }
+    }
+}
+
 bool FileMapping::cutShort() const {
-    return MappedFaults::cutShort(watchSlot_);
+    return cutShortUnderCopy_ || MappedFaults::cutShort(watchSlot_);
 }
 
 bool FileMapping::writtenSinceOpen() const {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,11 @@ public:
     FileMapping& operator=(const FileMapping&) = delete;
 
     std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+    // Copies bytes() [offset, offset + length) by read() instead of through the mapping: a pass
+    // over much of the file then costs no page fault a page and leaves none of it in the process's
+    // memory. What the file no longer holds (cut short) reads as zeros and sets cutShort(), as a
+    // read through the mapping would. The range must lie within bytes().
+    void copy(std::size_t offset, std::size_t length, char* out) const;
     const FileIdentity& identity() const { return identity_; }
 
     // A read of the bytes ran past the end of the file, which was cut short after it was mapped:
@@ -45,6 +51,7 @@ private:
     int watchSlot_;
     int changesWatch_; // see FileChanges
     std::uint64_t writesAtOpen_;
+    mutable std::atomic<bool> cutShortUnderCopy_{false};
     std::array<char, kHeaderBytes> header_{}; // the first bytes as opened
 };
 

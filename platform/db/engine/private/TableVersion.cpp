@@ -133,24 +133,62 @@ bool readWhole(std::string_view field, std::int32_t& value) {
     return true;
 }
 
+// Calls visit(record, r) for every record of the table in record order. The records are copied a
+// block at a time (DbfTable::copyRecords): on this path a pass over a large table reads it some
+// three times faster than through the mapping, and does not leave all of it in the process's memory.
+template <class Visit> void forEachRecord(const DbfTable& table, Visit visit) {
+    constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
+    const std::size_t length = std::size_t(table.recordLength());
+    const std::uint32_t n = table.recordCount();
+    const auto perBlock =
+        std::uint32_t(std::max<std::size_t>(1, kBlockBytes / std::max<std::size_t>(1, length)));
+    LargeVector<char> block(std::size_t(std::min(perBlock, n)) * length);
+    for (std::uint32_t first = 0; first < n; first += std::min(perBlock, n - first)) {
+        const std::uint32_t count = std::min(perBlock, n - first);
+        table.copyRecords(first, count, block.data());
+        const char* record = block.data();
+        for (std::uint32_t r = first; r < first + count; ++r, record += length)
+            visit(record, r);
+    }
+}
+
+// Removes the deleted records from an ascending list, reading them without the mapping: one by one
+// while they are few, where a read costs a few microseconds against a page fault that maps sixteen
+// pages around the record; else in one pass over the table.
+void keepUndeleted(const DbfTable& table, RecordList& records) {
+    constexpr std::size_t kRecordsOfAPass = 4096; // single reads that cost about as much as a pass
+    if (records.size() < kRecordsOfAPass) {
+        std::string record(std::size_t(table.recordLength()), '\0');
+        std::erase_if(records, [&](std::uint32_t r) {
+            table.copyRecords(r, 1, record.data());
+            return isDeletedRecord(record.data());
+        });
+        return;
+    }
+    LargeVector<std::uint64_t> deleted((std::size_t(table.recordCount()) + 63) / 64);
+    forEachRecord(table, [&](const char* record, std::uint32_t r) {
+        if (isDeletedRecord(record))
+            deleted[r / 64] |= std::uint64_t(1) << (r % 64);
+    });
+    std::erase_if(records, [&](std::uint32_t r) { return (deleted[r / 64] >> (r % 64) & 1) != 0; });
+}
+
 } // namespace
 
 void TableVersion::buildNumbers(int column) const {
-    const std::uint32_t n = table_->recordCount();
     const Column& c = columns_[column];
-    NumberColumn built(n, c.length);
+    NumberColumn built(table_->recordCount(), c.length);
     const bool whole =
         c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
-    const char* record = records_;
-    for (std::uint32_t r = 0; r < n; ++r, record += recordLength_) {
+    forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
         if (isDeleted(record))
-            continue;
+            return;
         std::int32_t w = 0;
         if (whole && readWhole({record + c.offset, std::size_t(c.length)}, w))
             built.setWhole(r, w);
         else
             built.set(r, numberAt(record, r, c));
-    }
+    });
     numbers_.emplace(column, std::move(built));
 }
 
@@ -238,13 +276,15 @@ NumberSample TableVersion::sampleOf(int column) const {
     std::uint32_t seen = 0, whole = 0;
     std::int64_t low = 0, high = -1;
     bool fractions = false;
+    // Each record read on its own (see keepUndeleted): the sample lies all over the file.
+    std::string record(recordLength_, '\0');
     try {
         for (std::uint32_t r = 0; r < n; r += step) {
-            const char* record = records_ + std::size_t(r) * recordLength_;
-            if (isDeleted(record))
+            table_->copyRecords(r, 1, record.data());
+            if (isDeleted(record.data()))
                 continue;
             ++seen;
-            const auto v = numberAt(record, r, columns_[column]);
+            const auto v = numberAt(record.data(), r, columns_[column]);
             if (!v)
                 continue;
             if (std::trunc(*v) != *v || std::fabs(*v) > double(std::numeric_limits<std::int32_t>::max())) {
@@ -276,13 +316,13 @@ const RecordList& TableVersion::prefixes(int column) const {
         const std::uint8_t* upper = likeKeyTable(table_->codePage());
         const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
         it->second.resize(n);
-        const char* field = records_ ? records_ + c.offset : nullptr;
-        for (std::uint32_t r = 0; r < n; ++r, field += recordLength_) {
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             std::uint32_t packed = 0;
             for (std::size_t k = 0; k < width; ++k)
-                packed |= std::uint32_t(upper[static_cast<std::uint8_t>(field[k])]) << (8 * k);
+                packed |= std::uint32_t(upper[static_cast<std::uint8_t>(record[c.offset + int(k)])])
+                          << (8 * k);
             it->second[r] = packed;
-        }
+        });
     }
     return it->second;
 }
@@ -325,15 +365,16 @@ RecordList TableVersion::ascendingRecords(int column) const {
         // NULL first, then the index's order of the values; deleted records hold NULL there.
         const NumberColumn& values = indexedNumbers(column);
         for (std::uint32_t r = 0; r < n; ++r)
-            if (!values.value(r) && !isDeleted(records_ + std::size_t(r) * recordLength_))
+            if (!values.value(r))
                 order.push_back(r);
+        keepUndeleted(*table_, order);
         const RecordList& byValue = values.recordsInOrder();
         order.insert(order.end(), byValue.begin(), byValue.end());
     } else {
-        const char* record = records_;
-        for (std::uint32_t r = 0; r < n; ++r, record += recordLength_)
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             if (!isDeleted(record))
                 order.push_back(r);
+        });
         sortRecords(order, column, false);
     }
     if (cache) {
