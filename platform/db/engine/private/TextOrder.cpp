@@ -30,13 +30,55 @@ std::optional<std::array<std::uint8_t, 256>> denseRanks(CodePage cp) {
     return rank;
 }
 
-// The ranks of the first characters, the first in the highest byte: comparing keys compares the
-// texts' first-level weights over those characters, a shorter text first.
-std::uint64_t keyOf(std::string_view text, const std::array<std::uint8_t, 256>& rank) {
+using Ranks = std::optional<std::array<std::uint8_t, 256>>;
+
+// The ranks of eight characters from `from` on, the first in the highest byte: comparing keys
+// compares the texts' first-level weights over those characters, a shorter text first.
+std::uint64_t keyOf(std::string_view text, const std::array<std::uint8_t, 256>& rank, std::size_t from = 0) {
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < kKeyCharacters; ++i)
+    for (std::size_t i = from; i < from + kKeyCharacters; ++i)
         key = key << 8 | (i < text.size() ? rank[static_cast<std::uint8_t>(text[i])] : 0);
     return key;
+}
+
+struct Keyed {
+    std::uint64_t key;
+    std::uint32_t record;
+};
+
+// Orders a run of records whose texts share their first `from` characters' first-level weights,
+// in record order now. While the texts are longer, by the key of their next eight characters (ties
+// in record order); what still ties, or a code page without ranks, by the whole comparison. A run
+// of equal texts stays in record order.
+void sortRun(std::span<Keyed> run, const TextField& field, const Ranks& rank, std::size_t from,
+             bool descending) {
+    bool differ = false;
+    for (std::size_t i = 1; i < run.size() && !differ; ++i)
+        differ = field.at(run[i].record) != field.at(run[i - 1].record);
+    if (!differ)
+        return;
+    if (!rank || from >= field.length) {
+        std::stable_sort(run.begin(), run.end(), [&](const Keyed& a, const Keyed& b) {
+            const int order = compareRawText(field.at(a.record), field.at(b.record), field.codePage);
+            return descending ? order > 0 : order < 0;
+        });
+        return;
+    }
+    for (Keyed& k : run) {
+        const std::uint64_t key = keyOf(field.at(k.record), *rank, from);
+        k.key = descending ? ~key : key;
+    }
+    std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key < b.key : a.record < b.record;
+    });
+    for (std::size_t first = 0; first < run.size();) {
+        std::size_t last = first + 1;
+        while (last < run.size() && run[last].key == run[first].key)
+            ++last;
+        if (last - first > 1)
+            sortRun(run.subspan(first, last - first), field, rank, from + kKeyCharacters, descending);
+        first = last;
+    }
 }
 
 // The text's first weights against the wanted ones, a text that runs out first being less.
@@ -57,15 +99,11 @@ std::string_view TextField::at(std::uint32_t record) const {
 }
 
 void sortRecordsByText(RecordList& records, const TextField& field, bool descending) {
-    static const std::array<std::optional<std::array<std::uint8_t, 256>>, 3> ranks = {
-        denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252), denseRanks(CodePage::Cp866)};
+    static const std::array<Ranks, 3> ranks = {denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252),
+                                               denseRanks(CodePage::Cp866)};
     // UTF-8 has no weight a byte: its texts are ordered by the whole comparison alone.
-    static const std::optional<std::array<std::uint8_t, 256>> none;
+    static const Ranks none;
     const auto& rank = field.codePage == CodePage::Utf8 ? none : ranks[std::size_t(field.codePage)];
-    struct Keyed {
-        std::uint64_t key;
-        std::uint32_t record;
-    };
     if (!std::is_sorted(records.begin(), records.end()))
         std::sort(records.begin(), records.end());
     const std::size_t n = records.size();
@@ -88,20 +126,13 @@ void sortRecordsByText(RecordList& records, const TextField& field, bool descend
             spare[start[(k.key >> shift) & 0xFF]++] = k;
         keyed.swap(spare);
     }
-    // Texts of one key differ only past its characters or at the collation's later levels: a run
-    // of them is sorted again, stably, by the whole comparison.
+    // Texts of one key differ only past its characters or at the collation's later levels.
     for (std::size_t first = 0; first < n;) {
         std::size_t last = first + 1;
-        bool differ = false;
-        for (; last < n && keyed[last].key == keyed[first].key; ++last)
-            differ = differ || field.at(keyed[last].record) != field.at(keyed[last - 1].record);
-        if (differ)
-            std::stable_sort(keyed.begin() + std::ptrdiff_t(first), keyed.begin() + std::ptrdiff_t(last),
-                             [&](const Keyed& a, const Keyed& b) {
-                                 const int order =
-                                     compareRawText(field.at(a.record), field.at(b.record), field.codePage);
-                                 return descending ? order > 0 : order < 0;
-                             });
+        while (last < n && keyed[last].key == keyed[first].key)
+            ++last;
+        if (last - first > 1)
+            sortRun(std::span(keyed).subspan(first, last - first), field, rank, kKeyCharacters, descending);
         first = last;
     }
     for (std::size_t i = 0; i < n; ++i)
