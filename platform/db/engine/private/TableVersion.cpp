@@ -370,6 +370,20 @@ RecordList TableVersion::ascendingRecords(int column) const {
         keepUndeleted(*table_, order);
         const RecordList& byValue = values.recordsInOrder();
         order.insert(order.end(), byValue.begin(), byValue.end());
+    } else if (!numeric) {
+        // The field of every record is copied in the same pass and sorted there: the sort compares
+        // texts of records all over the file, and through the mapping each would cost a page fault
+        // and leave its pages in the process's memory.
+        const Column& c = columns_[column];
+        const auto length = std::size_t(c.length);
+        LargeVector<char> texts(std::size_t(n) * length);
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+            if (isDeleted(record))
+                return;
+            order.push_back(r);
+            std::memcpy(texts.data() + std::size_t(r) * length, record + c.offset, length);
+        });
+        sortRecordsByText(order, TextField{texts.data(), length, 0, length, table_->codePage()}, false);
     } else {
         forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             if (!isDeleted(record))
