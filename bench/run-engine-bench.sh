@@ -127,9 +127,12 @@ done
 
 for dir in "${dirs[@]}"; do
   echo
-  echo "== in process: bench_engine on $dir (the aid cache warm)"
+  # Medians of five repetitions: where the user's aid cache lacks this directory's aids, the first
+  # repetition builds them, and a mean would mix that one start into the warm figures.
+  echo "== in process: bench_engine on $dir (medians of 5 repetitions; the aid cache warm)"
   KVARSEL_BENCH_DIR=$dir "$build/bench/engine/bench_engine" \
-    --benchmark_filter='CreateDataModule|BySurnamePrefix|OpenAllSubscribers' 2>&1 | grep -E '^[A-Z]'
+    --benchmark_filter='CreateDataModule|BySurnamePrefix|OpenAllSubscribers' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 | grep -E '^Benchmark|_median'
 
   if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null; then
     printf '[STANDARD1]\npath=%s\n' "$dir" >"$work/engine.ini"
