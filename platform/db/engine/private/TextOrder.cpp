@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace db {
 namespace {
@@ -92,20 +93,14 @@ int comparePrefix(std::string_view text, const std::vector<std::uint32_t>& wante
     return 0;
 }
 
-} // namespace
-
-std::string_view TextField::at(std::uint32_t record) const {
-    return trimField(records + std::size_t(record) * recordLength + offset, length);
-}
-
-void sortRecordsByText(RecordList& records, const TextField& field, bool descending) {
+// Sorts ascending record numbers by the field: the first eight characters' weights packed into one
+// number and radix-sorted decide most places, sortRun the rest.
+void sortByKeys(RecordList& records, const TextField& field, bool descending) {
     static const std::array<Ranks, 3> ranks = {denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252),
                                                denseRanks(CodePage::Cp866)};
     // UTF-8 has no weight a byte: its texts are ordered by the whole comparison alone.
     static const Ranks none;
     const auto& rank = field.codePage == CodePage::Utf8 ? none : ranks[std::size_t(field.codePage)];
-    if (!std::is_sorted(records.begin(), records.end()))
-        std::sort(records.begin(), records.end());
     const std::size_t n = records.size();
     LargeVector<Keyed> keyed(n), spare(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -137,6 +132,70 @@ void sortRecordsByText(RecordList& records, const TextField& field, bool descend
     }
     for (std::size_t i = 0; i < n; ++i)
         records[i] = keyed[i].record;
+}
+
+// The records' texts numbered in order of first appearance, one record standing for each; empty when
+// there are more than `most` texts, where numbering them would cost more than it saves.
+struct DistinctTexts {
+    LargeVector<std::uint32_t> textOf; // a number per record, in the order of the records
+    RecordList firstRecords;           // a record of each text, by its number
+};
+std::optional<DistinctTexts> numberTexts(const RecordList& records, const TextField& field,
+                                         std::size_t most) {
+    DistinctTexts texts;
+    texts.textOf.resize(records.size());
+    std::unordered_map<std::string_view, std::uint32_t> numberOf;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto [it, added] =
+            numberOf.try_emplace(field.at(records[i]), std::uint32_t(texts.firstRecords.size()));
+        if (added) {
+            if (texts.firstRecords.size() == most)
+                return std::nullopt;
+            texts.firstRecords.push_back(records[i]);
+        }
+        texts.textOf[i] = it->second;
+    }
+    return texts;
+}
+
+} // namespace
+
+std::string_view TextField::at(std::uint32_t record) const {
+    return trimField(records + std::size_t(record) * recordLength + offset, length);
+}
+
+void sortRecordsByText(RecordList& records, const TextField& field, bool descending) {
+    if (!std::is_sorted(records.begin(), records.end()))
+        std::sort(records.begin(), records.end());
+    // A column of a few names repeated over many records (surnames, street names) is sorted a name at
+    // a time rather than a record at a time: reading the records' texts at random in the order of
+    // their keys is most of the cost of a whole table's sort.
+    const std::size_t n = records.size();
+    auto texts = numberTexts(records, field, std::max<std::size_t>(n / 8, 1));
+    if (!texts) {
+        sortByKeys(records, field, descending);
+        return;
+    }
+    // Each text's place among the sorted texts. No two of them share a place: the comparison ends on
+    // the characters' code points, which the bytes decode to one to one.
+    const RecordList& first = texts->firstRecords; // ascending: first appearances come in record order
+    const std::size_t count = first.size();
+    RecordList sorted = first;
+    sortByKeys(sorted, field, descending);
+    std::vector<std::uint32_t> placeOf(count);
+    for (std::size_t k = 0; k < count; ++k)
+        placeOf[std::size_t(std::lower_bound(first.begin(), first.end(), sorted[k]) - first.begin())] =
+            std::uint32_t(k);
+    // By place, stably: the records of one place stay in record order.
+    std::vector<std::size_t> start(count + 1);
+    for (const std::uint32_t t : texts->textOf)
+        ++start[placeOf[t] + 1];
+    for (std::size_t k = 1; k <= count; ++k)
+        start[k] += start[k - 1];
+    RecordList ordered(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ordered[start[placeOf[texts->textOf[i]]]++] = records[i];
+    records.swap(ordered);
 }
 
 LikePrefix likePrefixWeights(const RawLikePattern& pattern, CodePage cp) {

@@ -24,8 +24,10 @@ struct TextField {
 };
 
 // Sorts record numbers by the field as ORDER BY does (compareRawText), equal texts by record number;
-// descending reverses the order of the texts, not of the records that share one. The first eight
-// characters' first-level weights, packed into one number and radix-sorted, decide most places.
+// descending reverses the order of the texts, not of the records that share one. Where few texts
+// repeat over many records, the distinct texts are sorted and the records placed by theirs. Texts are
+// sorted by their first eight characters' first-level weights, packed into one number and
+// radix-sorted, and by the whole comparison where those tie.
 void sortRecordsByText(RecordList& records, const TextField& field, bool descending);
 
 // The first-level weights that every text a LIKE pattern matches starts with, as far as the
