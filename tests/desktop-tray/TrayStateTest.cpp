@@ -5,11 +5,15 @@
 #include "core/Exception.h"
 #include "forms/TrayIcon.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
 
 using forms::TTrayIcon;
 
@@ -29,6 +33,33 @@ bool iconWindowShown() {
     });
 }
 
+// The operator's minimise: the window manager is asked to iconify the window, as its title-bar
+// button or `xdotool windowminimize` does (ICCCM 4.1.4), so that the window's state changes only
+// once the window manager has done it. QWidget::showMinimized() would change it at once, and the
+// tray would hide the window while the window manager's iconify is still on its way: arriving
+// after a quick restore, it would take the restored window off the screen again.
+void iconifyAsTheWindowManagerDoes(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t* connection = x11->connection();
+    const QByteArray name = "WM_CHANGE_STATE";
+    const auto cookie = xcb_intern_atom(connection, 0, name.size(), name.constData());
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
+    QVERIFY(atom);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window.winId());
+    message.type = atom->atom;
+    message.data.data32[0] = 3; // IconicState
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 // The main window on screen with its popup menu and its tray icon, and the commands of that menu
 // as the main window carries them out.
 struct Program {
@@ -41,8 +72,7 @@ struct Program {
     }
 
     void minimiseCommand() {
-        window.showMinimized();
-        // The window leaves for the tray once the window manager's minimise is over.
+        iconifyAsTheWindowManagerDoes(window);
         QTRY_VERIFY(tray->isMinimized());
     }
     void hide() { // "Спрятать"
