@@ -2,7 +2,10 @@
 
 #include "NumberColumn.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -78,6 +81,37 @@ TEST(NumberColumn, SortsAWideRange) {
     EXPECT_EQ(recordsOf(column, -70000), (std::vector<std::uint32_t>{3}));
     EXPECT_TRUE(recordsOf(column, 2).empty());
     EXPECT_EQ(column.find(0, 5, 900000000), 1u);
+}
+
+// The index against a plain stable sort, for ranges of values sorted in one, two and three passes:
+// every record with a value, by value and then by record.
+TEST(NumberColumn, IndexesInTheOrderOfValuesThenRecordsWhateverTheRange) {
+    for (const std::int32_t spread : {3000, 2000000, 900000000}) {
+        SCOPED_TRACE(spread);
+        constexpr std::uint32_t kRecords = 600;
+        std::mt19937 random(spread);
+        std::vector<std::optional<std::int32_t>> values(kRecords);
+        db::NumberColumn column(kRecords, 9);
+        for (std::uint32_t r = 0; r < kRecords; ++r) {
+            if (random() % 10 == 0)
+                continue; // NULL
+            // A few values repeat, so that ties show whether record order is kept.
+            const std::int32_t v =
+                random() % 4 == 0 ? 77 : std::int32_t(random() % std::uint32_t(spread)) - 1000;
+            values[r] = v;
+            column.setWhole(r, v);
+        }
+        column.setWhole(0, spread - 1000); // the whole spread is used
+        values[0] = spread - 1000;
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t r = 0; r < kRecords; ++r)
+            if (values[r])
+                expected.push_back(r);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return *values[a] < *values[b]; });
+        const db::RecordList& order = column.recordsInOrder();
+        EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()), expected);
+    }
 }
 
 } // namespace

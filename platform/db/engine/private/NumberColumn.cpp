@@ -1,9 +1,11 @@
 #include "NumberColumn.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace db {
 namespace {
@@ -22,6 +24,58 @@ constexpr std::uint32_t kGroupingSlack = 1024; // value ranges up to the record 
 // An index only where a value holds 1/1000 of the records or fewer (or a few records in a small table).
 constexpr double kSelectiveShare = 1000;
 constexpr double kFewRecords = 16;
+
+// The records whose value is not null, ordered by key(record) (at most top) and then by record: a
+// radix sort, least significant digit first, each pass stable. Past the first pass every key
+// travels with its record, so that no pass reads values at random; keys of up to 24 bits take two
+// passes.
+template <class T, class Key>
+RecordList sortedByKey(const LargeVector<T>& values, T null, std::uint32_t top, const Key& key) {
+    const int bits = std::max(1, int(std::bit_width(top)));
+    const int passes = (bits + 11) / 12;
+    const int digitBits = (bits + passes - 1) / passes;
+    const std::uint32_t digits = 1u << digitBits, mask = digits - 1;
+    const auto digitOf = [&](std::uint32_t k, int pass) { return (k >> (pass * digitBits)) & mask; };
+    const auto n = std::uint32_t(values.size());
+
+    // Where each digit's run starts, for every pass, counted in one reading.
+    std::vector<std::uint32_t> start(std::size_t(passes) * digits, 0);
+    std::uint32_t count = 0;
+    for (std::uint32_t r = 0; r < n; ++r)
+        if (values[r] != null) {
+            ++count;
+            for (int pass = 0; pass < passes; ++pass)
+                ++start[std::size_t(pass) * digits + digitOf(key(r), pass)];
+        }
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t at = 0;
+        for (std::uint32_t d = 0; d < digits; ++d)
+            at += std::exchange(start[std::size_t(pass) * digits + d], at);
+    }
+    const auto next = [&](int pass, std::uint32_t k) -> std::uint32_t& {
+        return start[std::size_t(pass) * digits + digitOf(k, pass)];
+    };
+
+    RecordList order(count);
+    if (passes == 1) {
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (values[r] != null)
+                order[next(0, key(r))++] = r;
+        return order;
+    }
+    LargeVector<std::uint64_t> items(count), spare(passes > 2 ? count : 0);
+    for (std::uint32_t r = 0; r < n; ++r)
+        if (values[r] != null)
+            items[next(0, key(r))++] = std::uint64_t(key(r)) << 32 | r;
+    for (int pass = 1; pass + 1 < passes; ++pass) {
+        for (const std::uint64_t item : items)
+            spare[next(pass, std::uint32_t(item >> 32))++] = item;
+        items.swap(spare);
+    }
+    for (const std::uint64_t item : items)
+        order[next(passes - 1, std::uint32_t(item >> 32))++] = std::uint32_t(item);
+    return order;
+}
 
 } // namespace
 
@@ -196,23 +250,7 @@ void NumberColumn::prepareIndex() const {
                             order_[next[key(r)]++] = r;
                     return;
                 }
-                // Least significant digit first: each pass is stable, so equal values keep record order.
-                for (std::uint32_t r = 0; r < n; ++r)
-                    if (s.values[r] != kNullOf<T>)
-                        order_.push_back(r);
-                RecordList spare(order_.size());
-                constexpr int kDigitBits = 11;
-                const std::uint32_t top = std::uint32_t(std::int64_t(max_) - min_);
-                for (int shift = 0; shift < 32 && (top >> shift) != 0; shift += kDigitBits) {
-                    std::vector<std::uint32_t> start((1u << kDigitBits) + 1, 0);
-                    for (const std::uint32_t r : order_)
-                        ++start[((key(r) >> shift) & ((1u << kDigitBits) - 1)) + 1];
-                    for (std::size_t k = 1; k < start.size(); ++k)
-                        start[k] += start[k - 1];
-                    for (const std::uint32_t r : order_)
-                        spare[start[(key(r) >> shift) & ((1u << kDigitBits) - 1)]++] = r;
-                    order_.swap(spare);
-                }
+                order_ = sortedByKey(s.values, kNullOf<T>, std::uint32_t(std::int64_t(max_) - min_), key);
             }
         },
         storage_);
