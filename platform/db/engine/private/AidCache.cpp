@@ -87,29 +87,65 @@ inline std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
     return h ^ (h >> 32);
 }
 
-} // namespace
+// The checksum of bytes given in pieces, the same as of the pieces joined: four independent lanes
+// over 32-byte blocks, so that long sections cost about a quarter of a millisecond a megabyte.
+class Checksum {
+public:
+    void add(std::string_view bytes) {
+        total_ += bytes.size();
+        if (pendingSize_ > 0) {
+            const std::size_t take = std::min(bytes.size(), kBlock - pendingSize_);
+            std::memcpy(pending_.data() + pendingSize_, bytes.data(), take);
+            pendingSize_ += take;
+            bytes.remove_prefix(take);
+            if (pendingSize_ < kBlock)
+                return;
+            block(pending_.data());
+            pendingSize_ = 0;
+        }
+        for (; bytes.size() >= kBlock; bytes.remove_prefix(kBlock))
+            block(bytes.data());
+        if (!bytes.empty())
+            std::memcpy(pending_.data(), bytes.data(), bytes.size());
+        pendingSize_ = bytes.size();
+    }
 
-std::uint64_t AidCache::checksum(std::string_view bytes) {
-    // Four independent lanes, so that long sections cost about a quarter of a millisecond a megabyte.
-    std::array<std::uint64_t, 4> lane = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                                         0x27D4EB2F165667C5ull};
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    for (; n >= 32; p += 32, n -= 32)
+    std::uint64_t value() const {
+        std::uint64_t h = mix(lane_[0], total_);
+        for (std::size_t k = 1; k < 4; ++k)
+            h = mix(h, lane_[k]);
+        for (std::size_t at = 0; at < pendingSize_; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, pending_.data() + at, std::min<std::size_t>(pendingSize_ - at, 8));
+            h = mix(h, word);
+        }
+        return mix(h, 0);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 32;
+
+    void block(const char* p) {
         for (std::size_t k = 0; k < 4; ++k) {
             std::uint64_t word;
             std::memcpy(&word, p + 8 * k, 8);
-            lane[k] = mix(lane[k], word);
+            lane_[k] = mix(lane_[k], word);
         }
-    std::uint64_t h = mix(lane[0], bytes.size());
-    for (std::size_t k = 1; k < 4; ++k)
-        h = mix(h, lane[k]);
-    for (; n > 0; p += 8, n -= std::min<std::size_t>(n, 8)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, std::min<std::size_t>(n, 8));
-        h = mix(h, word);
     }
-    return mix(h, 0);
+
+    std::array<std::uint64_t, 4> lane_ = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                          0x27D4EB2F165667C5ull};
+    std::array<char, kBlock> pending_{};
+    std::size_t pendingSize_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+} // namespace
+
+std::uint64_t AidCache::checksum(std::string_view bytes) {
+    Checksum sum;
+    sum.add(bytes);
+    return sum.value();
 }
 
 QString AidCache::folder() {
@@ -238,13 +274,13 @@ std::optional<RecordList> AidCache::readRecords(AidKind kind, int column) const 
     return records;
 }
 
-void AidCache::add(AidKind kind, int column, std::string bytes) {
-    added_[{std::uint32_t(kind), std::uint32_t(column)}] = std::move(bytes);
+void AidCache::add(AidKind kind, int column, std::string head, std::string_view body) {
+    added_[{std::uint32_t(kind), std::uint32_t(column)}] = Added{std::move(head), body};
 }
 
 void AidCache::addRecords(AidKind kind, int column, std::span<const std::uint32_t> records) {
-    add(kind, column,
-        std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(std::uint32_t)));
+    add(kind, column, {},
+        {reinterpret_cast<const char*>(records.data()), records.size() * sizeof(std::uint32_t)});
 }
 
 void AidCache::flush() {
@@ -270,12 +306,16 @@ bool AidCache::write(int fd) const {
     // Every section of the file read, unless this process built it again, and every one added.
     struct Planned {
         SectionKey key;
-        const std::string* added; // else copied from the file read
+        const Added* added; // else copied from the file read
         Section section;
     };
     std::vector<Planned> planned;
-    for (const auto& [key, bytes] : added_)
-        planned.push_back({key, &bytes, {0, bytes.size(), checksum(bytes)}});
+    for (const auto& [key, bytes] : added_) {
+        Checksum sum;
+        sum.add(bytes.head);
+        sum.add(bytes.body);
+        planned.push_back({key, &bytes, {0, bytes.head.size() + bytes.body.size(), sum.value()}});
+    }
     for (const auto& [key, section] : sections_)
         if (!added_.count(key))
             planned.push_back({key, nullptr, section});
@@ -296,7 +336,8 @@ bool AidCache::write(int fd) const {
     std::string buffer;
     for (const Planned& p : planned) {
         if (p.added) {
-            if (!writeAll(fd, p.added->data(), p.added->size()))
+            if (!writeAll(fd, p.added->head.data(), p.added->head.size()) ||
+                !writeAll(fd, p.added->body.data(), p.added->body.size()))
                 return false;
         } else {
             constexpr std::uint64_t kChunk = 1 << 20;

@@ -41,8 +41,8 @@ enum class AidKind : std::uint32_t {
 // costs the time to build the aids again. Sections are read with pread() into memory of huge pages
 // (LargeMemory): a file changed under the reader gives a short read, never a fault.
 //
-// The file is written anew (a temporary file renamed over it) when aids are added; a cache folder
-// that cannot be written only means the aids are built again by the next process.
+// The file is written anew (a temporary file renamed over it) at a flush after aids were added; a cache
+// folder that cannot be written only means the aids are built again by the next process.
 class AidCache {
 public:
     // The cache of the table file at tablePath in the user's cache folder: $XDG_CACHE_HOME/kvarsel,
@@ -66,10 +66,11 @@ public:
     // A section of 32-bit record numbers, each below the key's record count.
     std::optional<RecordList> readRecords(AidKind kind, int column) const;
 
-    // Adds a section, kept until flush() writes the file again with every section it holds.
-    void add(AidKind kind, int column, std::string bytes);
+    // Adds a section, written by the next flush() with every section the file holds: head, then
+    // body. The body is not copied: the caller keeps those bytes, unchanged, until flush().
+    void add(AidKind kind, int column, std::string head, std::string_view body = {});
     void addRecords(AidKind kind, int column, std::span<const std::uint32_t> records);
-    // Writes the sections added since the last flush, if any. Failures are quiet.
+    // Writes the file anew when sections were added since the last flush. Failures are quiet.
     void flush();
 
     // A checksum of bytes, the same in every process.
@@ -80,6 +81,10 @@ private:
         std::uint64_t offset = 0, length = 0, checksum = 0;
     };
     using SectionKey = std::pair<std::uint32_t, std::uint32_t>; // kind, column
+    struct Added {
+        std::string head;
+        std::string_view body; // the caller's
+    };
 
     void openFile(int fd);
     bool readIndex();
@@ -89,8 +94,8 @@ private:
     QString path_; // empty: read-only
     AidKey key_;
     int fd_ = -1;
-    std::map<SectionKey, Section> sections_;  // those of the file read
-    std::map<SectionKey, std::string> added_; // built by this process, not yet in that file
+    std::map<SectionKey, Section> sections_; // those of the file read
+    std::map<SectionKey, Added> added_;      // built by this process, not yet in that file
 };
 
 } // namespace db

@@ -211,6 +211,7 @@ int xFilter(sqlite3_vtab_cursor* cursor, int, const char* idxStr, int, sqlite3_v
         auto& scan = static_cast<Cursor*>(cursor)->scan;
         scan.start(vtab.slot->version, idxStr, argv);
         checkIntact(scan.version());
+        scan.version().saveAids();
         return SQLITE_OK;
     } catch (const std::exception& e) {
         setError(cursor->pVtab, describe(e));

@@ -291,7 +291,7 @@ static_assert(sizeof(StoredColumn) == 24);
 
 } // namespace
 
-std::string NumberColumn::toBytes() const {
+NumberColumn::Bytes NumberColumn::toBytes() const {
     return std::visit(
         [&](const auto& s) {
             const auto& values = [&]() -> const auto& {
@@ -304,9 +304,8 @@ std::string NumberColumn::toBytes() const {
             using T = typename std::decay_t<decltype(values)>::value_type;
             const StoredColumn head{std::uint32_t(sizeof(T)),     min_, max_, wholeCount_,
                                     std::uint32_t(values.size()), 0};
-            std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
-            bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-            return bytes;
+            return Bytes{std::string(reinterpret_cast<const char*>(&head), sizeof head),
+                         {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)}};
         },
         storage_);
 }

@@ -45,9 +45,14 @@ public:
     // builds the index).
     const RecordList& recordsInOrder() const;
 
-    // The values as bytes for the aid cache, and back: empty when the bytes are not those of a
-    // column of that many records (a corrupt or foreign cache).
-    std::string toBytes() const;
+    // The values as bytes for the aid cache, and back: a header, then the values as this column
+    // holds them (a view, valid while the column lives unchanged). fromBytes gives nothing when the
+    // bytes are not those of a column of that many records (a corrupt or foreign cache).
+    struct Bytes {
+        std::string head;
+        std::string_view values;
+    };
+    Bytes toBytes() const;
     static std::optional<NumberColumn> fromBytes(std::string_view bytes, std::uint32_t records);
     // The index as recordsInOrder() gives it, taken from the aid cache: false (and nothing
     // changed) when it cannot be one, of another length or naming records the column does not

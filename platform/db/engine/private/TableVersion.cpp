@@ -192,6 +192,11 @@ void TableVersion::buildNumbers(int column) const {
     numbers_.emplace(column, std::move(built));
 }
 
+void TableVersion::saveAids() const {
+    if (aids_)
+        aids_->flush();
+}
+
 AidCache* TableVersion::aids() const {
     if (!aidsOpened_) {
         aidsOpened_ = true;
@@ -215,8 +220,8 @@ const NumberColumn& TableVersion::numbers(int column) const {
     buildNumbers(column);
     const NumberColumn& built = numbers_.at(column);
     if (cache) {
-        cache->add(AidKind::NumberValues, column, built.toBytes());
-        cache->flush();
+        NumberColumn::Bytes bytes = built.toBytes();
+        cache->add(AidKind::NumberValues, column, std::move(bytes.head), bytes.values);
     }
     return built;
 }
@@ -235,10 +240,8 @@ const NumberColumn& TableVersion::indexedNumbers(int column) const {
     auto cached = cache ? cache->readRecords(AidKind::NumberIndex, column) : std::nullopt;
     if (!cached || !values.adoptIndex(std::move(*cached))) {
         values.prepareIndex();
-        if (cache) {
+        if (cache)
             cache->addRecords(AidKind::NumberIndex, column, values.recordsInOrder());
-            cache->flush();
-        }
     }
     return values;
 }
@@ -262,7 +265,6 @@ NumberSample TableVersion::sampleNumbers(int column) const {
         stored = {it->second.selective ? 1.0 : 0.0, it->second.recordsPerValue};
         cache->add(AidKind::Sample, column,
                    std::string(reinterpret_cast<const char*>(stored.data()), sizeof stored));
-        cache->flush();
     }
     return it->second;
 }
@@ -354,10 +356,6 @@ void TableVersion::sortRecords(RecordList& records, int column, bool descending)
 }
 
 RecordList TableVersion::ascendingRecords(int column) const {
-    AidCache* cache = aids();
-    if (cache)
-        if (auto cached = cache->readRecords(AidKind::Order, column))
-            return std::move(*cached);
     RecordList order;
     const std::uint32_t n = table_->recordCount();
     const bool numeric = columns_[column].kind != ColumnKind::Text;
@@ -391,10 +389,6 @@ RecordList TableVersion::ascendingRecords(int column) const {
         });
         sortRecords(order, column, false);
     }
-    if (cache) {
-        cache->addRecords(AidKind::Order, column, order);
-        cache->flush();
-    }
     return order;
 }
 
@@ -424,9 +418,16 @@ const RecordList& TableVersion::sortedRecords(int column, bool descending) const
     const int key = column * 2 + (descending ? 1 : 0);
     if (const auto it = sortedRecords_.find(key); it != sortedRecords_.end())
         return it->second;
-    RecordList order =
-        descending ? descendingRecords(sortedRecords(column, false), column) : ascendingRecords(column);
-    return sortedRecords_.emplace(key, std::move(order)).first->second;
+    if (descending)
+        return sortedRecords_.emplace(key, descendingRecords(sortedRecords(column, false), column))
+            .first->second;
+    AidCache* cache = aids();
+    if (auto cached = cache ? cache->readRecords(AidKind::Order, column) : std::nullopt)
+        return sortedRecords_.emplace(key, std::move(*cached)).first->second;
+    const RecordList& order = sortedRecords_.emplace(key, ascendingRecords(column)).first->second;
+    if (cache)
+        cache->addRecords(AidKind::Order, column, order);
+    return order;
 }
 
 const std::vector<std::uint32_t>& TableVersion::recordsWithText(int column, std::string_view raw) const {

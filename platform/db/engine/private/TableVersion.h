@@ -92,6 +92,11 @@ public:
     // A Text column's field in every record, as the collation reads it.
     TextField textField(int column) const;
 
+    // Writes the aids built since the last call to the aid cache, for the next process: called
+    // once a scan has what it needs rather than after each aid, so that the file is written once
+    // with all of them.
+    void saveAids() const;
+
 private:
     void buildNumbers(int column) const;
     NumberSample sampleOf(int column) const;
