@@ -152,25 +152,12 @@ template <class Visit> void forEachRecord(const DbfTable& table, Visit visit) {
     }
 }
 
-// Removes the deleted records from an ascending list, reading them without the mapping: one by one
-// while they are few, where a read costs a few microseconds against a page fault that maps sixteen
-// pages around the record; else in one pass over the table.
-void keepUndeleted(const DbfTable& table, RecordList& records) {
-    constexpr std::size_t kRecordsOfAPass = 4096; // single reads that cost about as much as a pass
-    if (records.size() < kRecordsOfAPass) {
-        std::string record(std::size_t(table.recordLength()), '\0');
-        std::erase_if(records, [&](std::uint32_t r) {
-            table.copyRecords(r, 1, record.data());
-            return isDeletedRecord(record.data());
-        });
-        return;
-    }
-    LargeVector<std::uint64_t> deleted((std::size_t(table.recordCount()) + 63) / 64);
-    forEachRecord(table, [&](const char* record, std::uint32_t r) {
-        if (isDeletedRecord(record))
-            deleted[r / 64] |= std::uint64_t(1) << (r % 64);
-    });
-    std::erase_if(records, [&](std::uint32_t r) { return (deleted[r / 64] >> (r % 64) & 1) != 0; });
+// The bit of a record in a set of records, one bit each.
+void addRecord(LargeVector<std::uint64_t>& set, std::uint32_t r) {
+    set[r / 64] |= std::uint64_t(1) << (r % 64);
+}
+bool holdsRecord(const LargeVector<std::uint64_t>& set, std::uint32_t r) {
+    return (set[r / 64] >> (r % 64) & 1) != 0;
 }
 
 } // namespace
@@ -180,9 +167,13 @@ void TableVersion::buildNumbers(int column) const {
     NumberColumn built(table_->recordCount(), c.length);
     const bool whole =
         c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
+    // The deleted records are noted on the way, so that no later pass is needed for them.
+    LargeVector<std::uint64_t> deleted(deletedWords());
     forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
-        if (isDeleted(record))
+        if (isDeleted(record)) {
+            addRecord(deleted, r);
             return;
+        }
         std::int32_t w = 0;
         if (whole && readWhole({record + c.offset, std::size_t(c.length)}, w))
             built.setWhole(r, w);
@@ -190,6 +181,36 @@ void TableVersion::buildNumbers(int column) const {
             built.set(r, numberAt(record, r, c));
     });
     numbers_.emplace(column, std::move(built));
+    if (!deleted_)
+        deleted_ = std::move(deleted);
+}
+
+std::size_t TableVersion::deletedWords() const {
+    return (std::size_t(table_->recordCount()) + 63) / 64;
+}
+
+void TableVersion::keepUndeleted(RecordList& records) const {
+    // While they are few and no pass has noted the deleted records, the records are read one by
+    // one: a read costs a few microseconds, against a page fault that maps sixteen pages around
+    // the record.
+    constexpr std::size_t kRecordsOfAPass = 4096; // single reads that cost about as much as a pass
+    if (!deleted_ && records.size() < kRecordsOfAPass) {
+        std::string record(recordLength_, '\0');
+        std::erase_if(records, [&](std::uint32_t r) {
+            table_->copyRecords(r, 1, record.data());
+            return isDeleted(record.data());
+        });
+        return;
+    }
+    if (!deleted_) {
+        LargeVector<std::uint64_t> deleted(deletedWords());
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+            if (isDeleted(record))
+                addRecord(deleted, r);
+        });
+        deleted_ = std::move(deleted);
+    }
+    std::erase_if(records, [&](std::uint32_t r) { return holdsRecord(*deleted_, r); });
 }
 
 void TableVersion::saveAids() const {
@@ -365,7 +386,7 @@ RecordList TableVersion::ascendingRecords(int column) const {
         for (std::uint32_t r = 0; r < n; ++r)
             if (!values.value(r))
                 order.push_back(r);
-        keepUndeleted(*table_, order);
+        keepUndeleted(order);
         const RecordList& byValue = values.recordsInOrder();
         order.insert(order.end(), byValue.begin(), byValue.end());
     } else if (!numeric) {
