@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace db {
 namespace {
@@ -140,20 +142,70 @@ struct DistinctTexts {
     LargeVector<std::uint32_t> textOf; // a number per record, in the order of the records
     RecordList firstRecords;           // a record of each text, by its number
 };
+// The numbers of distinct texts by their hashes, in open addressing, with the texts themselves
+// kept side by side: table and texts stay in the processor's cache, where a node-based map cost a
+// few cache misses a record (its nodes, and the first record's text somewhere in the field's copy).
+class TextNumbering {
+public:
+    // The number of text: its own when it has come before, else the next one.
+    std::uint32_t numberOf(std::string_view text, bool& added) {
+        const auto hash = std::uint32_t(std::hash<std::string_view>{}(text));
+        std::size_t at = hash & (slots_.size() - 1);
+        for (; slots_[at].number != kNone; at = (at + 1) & (slots_.size() - 1))
+            if (slots_[at].hash == hash && textOf(slots_[at].number) == text) {
+                added = false;
+                return slots_[at].number;
+            }
+        added = true;
+        const auto number = std::uint32_t(ends_.size());
+        pool_.append(text);
+        ends_.push_back(pool_.size());
+        slots_[at] = {hash, number};
+        if (2 * ends_.size() > slots_.size())
+            grow();
+        return number;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    struct Slot {
+        std::uint32_t hash = 0, number = kNone;
+    };
+
+    std::string_view textOf(std::uint32_t number) const {
+        const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
+        return std::string_view(pool_).substr(begin, ends_[number] - begin);
+    }
+    void grow() {
+        std::vector<Slot> wider(slots_.size() * 2);
+        for (const Slot& slot : slots_)
+            if (slot.number != kNone) {
+                std::size_t at = slot.hash & (wider.size() - 1);
+                while (wider[at].number != kNone)
+                    at = (at + 1) & (wider.size() - 1);
+                wider[at] = slot;
+            }
+        slots_.swap(wider);
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(1024); // a power of two, at most half full
+    std::string pool_;                                  // the texts, one after another
+    std::vector<std::size_t> ends_;                     // where each text ends in pool_
+};
+
 std::optional<DistinctTexts> numberTexts(const RecordList& records, const TextField& field,
                                          std::size_t most) {
     DistinctTexts texts;
     texts.textOf.resize(records.size());
-    std::unordered_map<std::string_view, std::uint32_t> numberOf;
+    TextNumbering numbering;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto [it, added] =
-            numberOf.try_emplace(field.at(records[i]), std::uint32_t(texts.firstRecords.size()));
+        bool added = false;
+        texts.textOf[i] = numbering.numberOf(field.at(records[i]), added);
         if (added) {
             if (texts.firstRecords.size() == most)
                 return std::nullopt;
             texts.firstRecords.push_back(records[i]);
         }
-        texts.textOf[i] = it->second;
     }
     return texts;
 }
