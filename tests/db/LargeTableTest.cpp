@@ -183,4 +183,51 @@ TEST_F(LargeTableTest, LiteralStartsAgreeWithTheEngineInEveryOrder) {
     }
 }
 
+// A scattered few of a large table's records are copied out of the file rather than read in the
+// mapping: searches over them must give the same rows in the same order, ties in record order.
+TEST(GatheredRecordsTest, AFewScatteredRecordsAgreeWithTheEngineInEveryOrder) {
+    QStringList surnames(198, QStringLiteral("ОБЫЧНЫЙ"));
+    surnames << QStringLiteral("РЕДЬКО") << QStringLiteral("РЕДЬКИН"); // 0.5% of the records each
+    TestDirectory directory;
+    directory.writeStandard();
+    directory.writeTel(randomSubscribers({.count = kRecords,
+                                          .seed = 5,
+                                          .surnames = surnames,
+                                          .numbers = RandomSubscribers::Numbers::WithTies,
+                                          .blankNumberStep = 89,
+                                          .deletedStep = 83}));
+    QueryRunner runner(directory.path());
+    const Pair forms[] = {
+        {"select fm, nom, dom, rowid from tel where fm like ? order by fm",
+         "select fm, nom, dom, rowid from tel where fm || '' like ? order by fm || '' collate kvtext, rowid",
+         {"РЕДЬК%"}},
+        {"select fm, nom, rowid from tel where fm like ? order by fm desc",
+         "select fm, nom, rowid from tel where fm || '' like ? order by fm || '' collate kvtext desc, rowid",
+         {"РЕДЬК%"}},
+        {"select nom, fm, rowid from tel where fm like ? order by nom",
+         "select nom, fm, rowid from tel where fm || '' like ? order by nom + 0, rowid",
+         {"РЕДЬКИН%"}},
+        {"select rowid, kb from tel where fm like ? and dom = '7'",
+         "select rowid, kb from tel where fm || '' like ? and dom || '' = '7'",
+         {"РЕДЬК%"}},
+        {"select fm, rowid from tel where nom = ? order by fm",
+         "select fm, rowid from tel where nom + 0 = ? order by fm || '' collate kvtext, rowid",
+         {700}},
+        {"select t.fm, t.nom, u.name from tel t, ulica u where t.n_ul = u.n_ul and t.fm like ? order by t.fm",
+         "select t.fm, t.nom, u.name from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.fm || '' like ? "
+         "order by t.fm || '' collate kvtext, t.rowid",
+         {"РЕДЬК%"}},
+        {"select t.fm, t.nom, u.name from tel t, ulica u where t.n_ul = u.n_ul and t.fm like ? order by t.fm "
+         "desc",
+         "select t.fm, t.nom, u.name from tel t, ulica u where t.n_ul + 0 = u.n_ul + 0 and t.fm || '' like ? "
+         "order by t.fm || '' collate kvtext desc, t.rowid",
+         {"РЕДЬКО%"}},
+    };
+    for (const Pair& form : forms) {
+        const auto pushed = runner.rows(QString::fromUtf8(form.pushed), form.params);
+        expectSameRows(pushed, runner.rows(QString::fromUtf8(form.hidden), form.params), form.pushed);
+        EXPECT_FALSE(pushed.empty()) << form.pushed;
+    }
+}
+
 } // namespace

@@ -112,14 +112,6 @@ struct DbfTable::Impl {
     [[noreturn, gnu::noinline, gnu::cold]] void noSuchField(int field) const {
         throw DbError(QStringLiteral("Table %1 has no field number %2").arg(path).arg(field));
     }
-    const Slot& slot(std::uint32_t rec, int field) const {
-        checkRecord(rec);
-        checkField(field);
-        return fieldSlots[std::size_t(field)];
-    }
-    const char* fieldBytes(std::uint32_t rec, const Slot& s) const {
-        return records + std::size_t(rec) * std::size_t(layout.recordLength) + s.offset;
-    }
     [[noreturn]] void refuse(int field, const char* reading) const {
         const DbfField& f = layout.fields[field];
         throw DbError(QStringLiteral("Field %1 of table %2 has type %3, which has no %4 value")
@@ -224,8 +216,13 @@ bool DbfTable::isDeleted(std::uint32_t i) const {
 }
 
 std::string_view DbfTable::raw(std::uint32_t rec, int field) const {
-    const Impl::Slot& slot = d->slot(rec, field);
-    const std::string_view bytes(d->fieldBytes(rec, slot), slot.length);
+    return rawIn(record(rec), field);
+}
+
+std::string_view DbfTable::rawIn(const char* record, int field) const {
+    d->checkField(field);
+    const Impl::Slot& slot = d->fieldSlots[std::size_t(field)];
+    const std::string_view bytes(record + slot.offset, slot.length);
     if (isBinary(slot.reading))
         return bytes;
     if (slot.reading == FieldReading::Number || slot.reading == FieldReading::BlockDigits)
@@ -255,7 +252,11 @@ QString DbfTable::text(std::uint32_t rec, int field) const {
 }
 
 std::optional<double> DbfTable::number(std::uint32_t rec, int field) const {
-    const std::string_view bytes = raw(rec, field);
+    return numberIn(record(rec), field);
+}
+
+std::optional<double> DbfTable::numberIn(const char* record, int field) const {
+    const std::string_view bytes = rawIn(record, field);
     const FieldReading reading = d->layout.readings[field];
     if (reading == FieldReading::Number)
         return parseDbfNumber(bytes);
@@ -265,7 +266,11 @@ std::optional<double> DbfTable::number(std::uint32_t rec, int field) const {
 }
 
 std::optional<bool> DbfTable::logical(std::uint32_t rec, int field) const {
-    const std::string_view bytes = raw(rec, field);
+    return logicalIn(record(rec), field);
+}
+
+std::optional<bool> DbfTable::logicalIn(const char* record, int field) const {
+    const std::string_view bytes = rawIn(record, field);
     if (d->layout.readings[field] != FieldReading::Logical)
         d->refuse(field, "logical");
     if (bytes.empty())

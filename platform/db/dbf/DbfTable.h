@@ -85,6 +85,13 @@ public:
     // Whether number() reads this field.
     bool isNumeric(int field) const;
 
+    // The same readings of a record's bytes wherever they are: record(rec) or a copy of it that
+    // copyRecords took, which spares a page fault a record where a few records all over a large
+    // file are read.
+    std::string_view rawIn(const char* record, int field) const;
+    std::optional<double> numberIn(const char* record, int field) const;
+    std::optional<bool> logicalIn(const char* record, int field) const;
+
 private:
     struct Impl;
     explicit DbfTable(std::unique_ptr<Impl> impl);

@@ -127,8 +127,9 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
     }
     if (stored == 0) // no record of this table joined the row
         return CellValue::null();
-    const CellValue value =
-        readRecordValue(*table.version, std::uint32_t(stored - 1), source.column, buffer_);
+    const auto record = std::uint32_t(stored - 1);
+    const CellValue value = readRecordValue(*table.version, record, table.version->table().record(record),
+                                            source.column, buffer_);
     checkIntact(*table.version);
     return value;
 }

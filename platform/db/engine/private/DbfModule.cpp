@@ -262,8 +262,8 @@ void resultValue(sqlite3_context* ctx, const CellValue& value) {
 int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
     auto& cur = *static_cast<Cursor*>(cursor);
     try {
-        const CellValue value =
-            readRecordValue(cur.scan.version(), cur.scan.record(), i, cur.buffer, cur.fromColumnValues(i));
+        const CellValue value = readRecordValue(cur.scan.version(), cur.scan.record(), cur.scan.recordBytes(),
+                                                i, cur.buffer, cur.fromColumnValues(i));
         checkIntact(cur.scan.version());
         resultValue(ctx, value);
         return SQLITE_OK;

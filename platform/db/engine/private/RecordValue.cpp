@@ -33,22 +33,22 @@ CellValue dateValue(std::string_view raw, std::string& buffer) {
 
 } // namespace
 
-CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int column, std::string& buffer,
-                          bool fromColumnValues) {
+CellValue readRecordValue(const TableVersion& version, std::uint32_t record, const char* bytes, int column,
+                          std::string& buffer, bool fromColumnValues) {
     const Column& c = version.columns()[std::size_t(column)];
     switch (c.kind) {
     case ColumnKind::Text:
-        return textValue(version, version.table().raw(record, c.field), buffer);
+        return textValue(version, version.table().rawIn(bytes, c.field), buffer);
     case ColumnKind::Number:
     case ColumnKind::Binary:
         return numberValue(c, fromColumnValues ? version.numbers(column).value(record)
-                                               : version.number(record, column));
+                                               : version.numberIn(bytes, column));
     case ColumnKind::Logical:
-        if (const auto b = version.table().logical(record, c.field))
+        if (const auto b = version.table().logicalIn(bytes, c.field))
             return CellValue::ofInteger(*b ? 1 : 0);
         return CellValue::null();
     case ColumnKind::Date:
-        return dateValue(version.table().raw(record, c.field), buffer);
+        return dateValue(version.table().rawIn(bytes, c.field), buffer);
     case ColumnKind::Unsupported:
         break;
     }

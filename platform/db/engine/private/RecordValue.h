@@ -13,9 +13,10 @@ class TableVersion;
 // decoded to UTF-8 without trailing blanks, numbers as integers when the column is declared
 // INTEGER and the value is whole, logical fields as 1, 0 or NULL, dates as YYYY-MM-DD. Text is
 // written into `buffer`, which the value borrows. Throws DbError for a field the engine cannot read.
-// A number is read from the record, or, with fromColumnValues, from the table's column of values
-// (TableVersion::numbers), which holds the same value without reading the record.
-CellValue readRecordValue(const TableVersion& version, std::uint32_t record, int column, std::string& buffer,
-                          bool fromColumnValues = false);
+// The value is read from bytes, the record's bytes in the mapping or a copy of them; a number,
+// with fromColumnValues, from the table's column of values (TableVersion::numbers), which holds
+// the same value without reading the record.
+CellValue readRecordValue(const TableVersion& version, std::uint32_t record, const char* bytes, int column,
+                          std::string& buffer, bool fromColumnValues = false);
 
 } // namespace db

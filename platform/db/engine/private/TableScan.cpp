@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace db {
@@ -26,6 +27,12 @@ std::optional<double> numericValue(sqlite3_value* v) {
         return number;
     return std::nullopt;
 }
+
+// Candidates are gathered while they are at most this share of a large table's records and their
+// records this many bytes: denser, the mapping's page faults serve several of them each.
+constexpr std::size_t kGatheredShare = 64;
+constexpr std::size_t kGatheredBytes = std::size_t(16) << 20;
+constexpr std::size_t kGatheredAtOnce = 64; // positions copied at a time, as rows are read
 
 } // namespace
 
@@ -110,6 +117,11 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     }
     prefiltered_ = exactCandidates_ && predicates_.empty();
     end_ = candidates_ ? candidates_->size() : version_->table().recordCount();
+    const std::size_t length = version_->recordLength();
+    gathers_ = candidates_ && !version_->isSmall() &&
+               end_ * kGatheredShare <= version_->table().recordCount() && end_ * length <= kGatheredBytes;
+    gathered_.assign(gathers_ ? end_ * length : 0, '\0');
+    gatheredYet_.assign(gathers_ ? end_ : 0, false);
     if (!plan_.empty() && plan_.back().isOrder())
         sortAccepted(plan_.back().column, plan_.back().op == ScanOp::Descending);
     settle();
@@ -212,6 +224,9 @@ void TableScan::sortAccepted(int column, bool descending) {
     constexpr std::size_t kPickedShare = 8; // of the table's records, at least
     if (predicates_.empty() && !candidates_) {
         candidates_ = version_->sortedRecords(column, descending);
+    } else if (gathers_) {
+        sortGathered(column, descending);
+        candidates_ = sorted_;
     } else {
         sorted_.clear();
         for (settle(); position_ < end_; ++position_, settle())
@@ -230,6 +245,44 @@ void TableScan::sortAccepted(int column, bool descending) {
     end_ = candidates_->size();
 }
 
+// Sorts the accepted records from their copies, and keeps the copies in the new order.
+void TableScan::sortGathered(int column, bool descending) {
+    const std::size_t length = version_->recordLength();
+    sorted_.clear();
+    std::vector<std::pair<std::uint32_t, std::size_t>> held; // record, position
+    for (settle(); position_ < end_; ++position_, settle()) {
+        sorted_.push_back(record());
+        held.emplace_back(record(), position_);
+    }
+    // The copies in record order, which a sort's ties keep.
+    std::sort(held.begin(), held.end());
+    LargeVector<char> copies(held.size() * length);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        std::memcpy(copies.data() + i * length, bytesAt(held[i].second), length);
+    if (orderedBy_ != column || descending) {
+        const Column& c = version_->columns()[column];
+        if (c.kind == ColumnKind::Text) {
+            RecordList order(held.size());
+            std::iota(order.begin(), order.end(), 0);
+            sortRecordsByText(order,
+                              {copies.data(), length, std::size_t(c.offset), std::size_t(c.length),
+                               version_->table().codePage()},
+                              descending);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                sorted_[i] = held[order[i]].first;
+        } else {
+            version_->sortRecords(sorted_, column, descending); // from the column's values
+        }
+    }
+    gathered_.resize(sorted_.size() * length);
+    for (std::size_t i = 0; i < sorted_.size(); ++i) {
+        const auto at = std::lower_bound(held.begin(), held.end(), std::pair(sorted_[i], std::size_t(0)));
+        std::memcpy(gathered_.data() + i * length, copies.data() + std::size_t(at - held.begin()) * length,
+                    length);
+    }
+    gatheredYet_.assign(sorted_.size(), true);
+}
+
 void TableScan::pickInOrder(std::span<const std::uint32_t> order, std::size_t records) {
     LargeVector<std::uint64_t> accepted((records + 63) / 64);
     for (const std::uint32_t r : sorted_)
@@ -240,8 +293,37 @@ void TableScan::pickInOrder(std::span<const std::uint32_t> order, std::size_t re
             sorted_.push_back(r);
 }
 
-bool TableScan::accepts(std::uint32_t index) const {
-    const char* record = version_->records() + std::size_t(index) * version_->recordLength();
+const char* TableScan::bytesAt(std::size_t position) {
+    if (position >= end_)
+        return nullptr; // past the last record: nothing is read there
+    if (!gathers_)
+        return version_->records() +
+               std::size_t(candidates_ ? (*candidates_)[position] : position) * version_->recordLength();
+    if (!gatheredYet_[position])
+        gatherFrom(position);
+    return gathered_.data() + position * version_->recordLength();
+}
+
+// Copies the records of the next positions not yet copied, a run of consecutive records at a time.
+void TableScan::gatherFrom(std::size_t position) {
+    const std::size_t length = version_->recordLength();
+    const std::size_t last = std::min(end_, position + kGatheredAtOnce);
+    for (std::size_t p = position; p < last;) {
+        if (gatheredYet_[p]) {
+            ++p;
+            continue;
+        }
+        std::size_t run = 1;
+        while (p + run < last && !gatheredYet_[p + run] && (*candidates_)[p + run] == (*candidates_)[p] + run)
+            ++run;
+        version_->table().copyRecords((*candidates_)[p], std::uint32_t(run), gathered_.data() + p * length);
+        for (std::size_t k = p; k < p + run; ++k)
+            gatheredYet_[k] = true;
+        p += run;
+    }
+}
+
+bool TableScan::accepts(std::uint32_t index, const char* record) const {
     if (TableVersion::isDeleted(record))
         return false;
     for (const Predicate& p : predicates_)
@@ -254,7 +336,7 @@ void TableScan::settle() {
     if (prefiltered_)
         return;
     if (candidates_) {
-        while (position_ < end_ && !accepts((*candidates_)[position_]))
+        while (position_ < end_ && !accepts((*candidates_)[position_], bytesAt(position_)))
             ++position_;
         return;
     }
@@ -263,20 +345,20 @@ void TableScan::settle() {
         // The tight loop of a search by number; deleted records equal nothing.
         for (;; ++position_) {
             position_ = driver_.values->find(std::uint32_t(position_), std::uint32_t(end_), driver_.wanted);
-            if (position_ >= end_ || accepts(std::uint32_t(position_)))
+            if (position_ >= end_ || accepts(std::uint32_t(position_), bytesAt(position_)))
                 return;
         }
     case Driver::Kind::Prefix:
         for (;; ++position_) {
             while (position_ < end_ && (driver_.prefixes[position_] & driver_.mask) != driver_.want)
                 ++position_;
-            if (position_ >= end_ || accepts(std::uint32_t(position_)))
+            if (position_ >= end_ || accepts(std::uint32_t(position_), bytesAt(position_)))
                 return;
         }
     case Driver::Kind::None:
         break;
     }
-    while (position_ < end_ && !accepts(std::uint32_t(position_)))
+    while (position_ < end_ && !accepts(std::uint32_t(position_), bytesAt(position_)))
         ++position_;
 }
 

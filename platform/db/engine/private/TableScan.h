@@ -32,6 +32,8 @@ public:
     std::uint32_t record() const {
         return candidates_ ? (*candidates_)[position_] : static_cast<std::uint32_t>(position_);
     }
+    // The bytes of the current record: in the mapping, or a copy of them (see gathers_).
+    const char* recordBytes() { return bytesAt(position_); }
     const TableVersion& version() const { return *version_; }
 
 private:
@@ -54,8 +56,11 @@ private:
     void sortAccepted(int column, bool descending);
     // Keeps the accepted records (sorted_) as they come in order, a column's order of the table's records.
     void pickInOrder(std::span<const std::uint32_t> order, std::size_t records);
-    bool accepts(std::uint32_t record) const;
+    bool accepts(std::uint32_t record, const char* bytes) const;
     void settle(); // moves to the first accepted record at or after the position
+    const char* bytesAt(std::size_t position);
+    void gatherFrom(std::size_t position);
+    void sortGathered(int column, bool descending);
 
     std::shared_ptr<const TableVersion> version_;
     const char* planText_ = nullptr; // the text plan_ was decoded from
@@ -70,6 +75,12 @@ private:
     RecordList sorted_;            // the accepted records in the plan's order, when sorted here
     std::size_t position_ = 0;     // into candidates_, or a record number
     std::size_t end_ = 0;
+    // Whether the candidates' records are copied out of the file rather than read in the mapping:
+    // where they are a scattered few of a large table, a read of each costs a few microseconds,
+    // and a page fault that maps the sixteen pages around one costs some thirty.
+    bool gathers_ = false;
+    LargeVector<char> gathered_;    // the record at each candidate's position, once copied
+    std::vector<bool> gatheredYet_; // by position
 };
 
 } // namespace db

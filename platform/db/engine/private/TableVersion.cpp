@@ -96,15 +96,10 @@ bool TableVersion::isSmall() const {
     return table_->recordCount() <= kSmallTable;
 }
 
-std::optional<double> TableVersion::number(std::uint32_t record, int column) const {
-    // Read from the record, which the row being produced has just brought into the cache; the
-    // column caches would cost a miss each.
-    return numberAt(table_->record(record), record, columns_[column]);
-}
-
-std::optional<double> TableVersion::numberAt(const char* record, std::uint32_t index, const Column& c) const {
+std::optional<double> TableVersion::numberIn(const char* record, int column) const {
+    const Column& c = columns_[column];
     if (c.kind != ColumnKind::Number)
-        return table_->number(index, c.field);
+        return table_->numberIn(record, c.field);
     // Digits straight from the record: this runs over every record of the largest table.
     return parseDbfNumber(trimNumberField({record + c.offset, std::size_t(c.length)}));
 }
@@ -178,7 +173,7 @@ void TableVersion::buildNumbers(int column) const {
         if (whole && readWhole({record + c.offset, std::size_t(c.length)}, w))
             built.setWhole(r, w);
         else
-            built.set(r, numberAt(record, r, c));
+            built.set(r, numberIn(record, column));
     });
     numbers_.emplace(column, std::move(built));
     if (!deleted_)
@@ -307,7 +302,7 @@ NumberSample TableVersion::sampleOf(int column) const {
             if (isDeleted(record.data()))
                 continue;
             ++seen;
-            const auto v = numberAt(record.data(), r, columns_[column]);
+            const auto v = numberIn(record.data(), column);
             if (!v)
                 continue;
             if (std::trunc(*v) != *v || std::fabs(*v) > double(std::numeric_limits<std::int32_t>::max())) {

@@ -82,7 +82,8 @@ public:
     // removed); for small tables. Numeric columns group their records themselves (NumberColumn).
     const std::vector<std::uint32_t>& recordsWithText(int column, std::string_view raw) const;
 
-    std::optional<double> number(std::uint32_t record, int column) const; // Number and Binary kinds
+    // A Number or Binary column's value in a record's bytes (the mapping's, or a copy of them).
+    std::optional<double> numberIn(const char* record, int column) const;
 
     // Sorts record numbers by a column as ORDER BY does: text in the collation's order, numbers
     // with NULL first; equal values keep their record order. Descending reverses the order of the
@@ -107,7 +108,7 @@ private:
     RecordList ascendingRecords(int column) const;
     RecordList descendingRecords(const RecordList& ascending, int column) const;
     AidCache* aids() const; // the aid cache of a table of some size; none for a table of few records
-    std::optional<double> numberAt(const char* record, std::uint32_t index, const Column& column) const;
+    std::optional<double> numberAt(const char* record, const Column& column) const;
 
 private:
     std::shared_ptr<const DbfTable> table_;
