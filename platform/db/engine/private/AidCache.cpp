@@ -92,6 +92,8 @@ inline std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
 class Checksum {
 public:
     void add(std::string_view bytes) {
+        if (bytes.empty())
+            return; // an empty view may have no address at all
         total_ += bytes.size();
         if (pendingSize_ > 0) {
             const std::size_t take = std::min(bytes.size(), kBlock - pendingSize_);
