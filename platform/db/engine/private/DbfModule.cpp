@@ -262,8 +262,12 @@ void resultValue(sqlite3_context* ctx, const CellValue& value) {
 int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
     auto& cur = *static_cast<Cursor*>(cursor);
     try {
-        const CellValue value = readRecordValue(cur.scan.version(), cur.scan.record(), cur.scan.recordBytes(),
-                                                i, cur.buffer, cur.fromColumnValues(i));
+        // The record's bytes only when the value is read from them: a join's key read from the
+        // column of values must not copy each record out of the file.
+        const bool fromValues = cur.fromColumnValues(i);
+        const CellValue value =
+            readRecordValue(cur.scan.version(), cur.scan.record(),
+                            fromValues ? nullptr : cur.scan.recordBytes(), i, cur.buffer, fromValues);
         checkIntact(cur.scan.version());
         resultValue(ctx, value);
         return SQLITE_OK;

@@ -15,7 +15,7 @@ class TableVersion;
 // written into `buffer`, which the value borrows. Throws DbError for a field the engine cannot read.
 // The value is read from bytes, the record's bytes in the mapping or a copy of them; a number,
 // with fromColumnValues, from the table's column of values (TableVersion::numbers), which holds
-// the same value without reading the record.
+// the same value without reading the record (bytes are not read then, and may be null).
 CellValue readRecordValue(const TableVersion& version, std::uint32_t record, const char* bytes, int column,
                           std::string& buffer, bool fromColumnValues = false);
 

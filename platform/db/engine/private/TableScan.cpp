@@ -245,42 +245,54 @@ void TableScan::sortAccepted(int column, bool descending) {
     end_ = candidates_->size();
 }
 
-// Sorts the accepted records from their copies, and keeps the copies in the new order.
+// Sorts the accepted records, reading their copies where the sort needs their bytes, and keeps the
+// copies taken so far at the records' new places; the others are still copied when first read.
 void TableScan::sortGathered(int column, bool descending) {
     const std::size_t length = version_->recordLength();
-    sorted_.clear();
-    std::vector<std::pair<std::uint32_t, std::size_t>> held; // record, position
-    for (settle(); position_ < end_; ++position_, settle()) {
-        sorted_.push_back(record());
+    std::vector<std::pair<std::uint32_t, std::size_t>> held; // record, position: the accepted ones
+    for (settle(); position_ < end_; ++position_, settle())
         held.emplace_back(record(), position_);
-    }
-    // The copies in record order, which a sort's ties keep.
-    std::sort(held.begin(), held.end());
-    LargeVector<char> copies(held.size() * length);
+    std::vector<std::size_t> sourceOf(held.size()); // the position each place of the order comes from
     for (std::size_t i = 0; i < held.size(); ++i)
-        std::memcpy(copies.data() + i * length, bytesAt(held[i].second), length);
+        sourceOf[i] = held[i].second;
     if (orderedBy_ != column || descending) {
+        std::sort(held.begin(), held.end()); // record order, which the sorts' ties keep
+        RecordList order(held.size());       // places in held
+        std::iota(order.begin(), order.end(), 0);
         const Column& c = version_->columns()[column];
         if (c.kind == ColumnKind::Text) {
-            RecordList order(held.size());
-            std::iota(order.begin(), order.end(), 0);
+            LargeVector<char> copies(held.size() * length);
+            for (std::size_t i = 0; i < held.size(); ++i)
+                std::memcpy(copies.data() + i * length, bytesAt(held[i].second), length);
             sortRecordsByText(order,
                               {copies.data(), length, std::size_t(c.offset), std::size_t(c.length),
                                version_->table().codePage()},
                               descending);
-            for (std::size_t i = 0; i < order.size(); ++i)
-                sorted_[i] = held[order[i]].first;
         } else {
-            version_->sortRecords(sorted_, column, descending); // from the column's values
+            RecordList records;
+            for (const auto& [r, position] : held)
+                records.push_back(r);
+            version_->sortRecords(records, column, descending); // from the column's values
+            for (std::size_t i = 0; i < records.size(); ++i)
+                order[i] = std::uint32_t(
+                    std::lower_bound(held.begin(), held.end(), std::pair(records[i], std::size_t(0))) -
+                    held.begin());
+        }
+        for (std::size_t i = 0; i < order.size(); ++i)
+            sourceOf[i] = held[order[i]].second;
+    }
+    sorted_.clear();
+    LargeVector<char> moved(sourceOf.size() * length);
+    std::vector<bool> movedYet(sourceOf.size(), false);
+    for (std::size_t i = 0; i < sourceOf.size(); ++i) {
+        sorted_.push_back((*candidates_)[sourceOf[i]]);
+        if (gatheredYet_[sourceOf[i]]) {
+            std::memcpy(moved.data() + i * length, gathered_.data() + sourceOf[i] * length, length);
+            movedYet[i] = true;
         }
     }
-    gathered_.resize(sorted_.size() * length);
-    for (std::size_t i = 0; i < sorted_.size(); ++i) {
-        const auto at = std::lower_bound(held.begin(), held.end(), std::pair(sorted_[i], std::size_t(0)));
-        std::memcpy(gathered_.data() + i * length, copies.data() + std::size_t(at - held.begin()) * length,
-                    length);
-    }
-    gatheredYet_.assign(sorted_.size(), true);
+    gathered_.swap(moved);
+    gatheredYet_.swap(movedYet);
 }
 
 void TableScan::pickInOrder(std::span<const std::uint32_t> order, std::size_t records) {
