@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -174,6 +175,22 @@ TEST_F(AidCacheTest, AnEmptyCacheIsFilledAndServesTheSameResults) {
     expectEveryPairAgrees("warm cache");
     EXPECT_TRUE(QDir(directory->path()).entryList(QDir::Files).filter(QStringLiteral(".aids")).isEmpty())
         << "the directory's folder is never written to";
+}
+
+// A column of values built while the console reads rows (a key read row after row, and nothing
+// else) is kept as well.
+TEST_F(AidCacheTest, ValuesBuiltWhileRowsAreReadAreKept) {
+    QProcess console;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome.path());
+    console.setProcessEnvironment(env);
+    console.start(QStringLiteral(KVARSEL_SQL_PATH),
+                  {directory->path(), QStringLiteral("select n_ul from tel")});
+    ASSERT_TRUE(console.waitForFinished(60000));
+    ASSERT_EQ(console.exitCode(), 0) << console.readAllStandardError().toStdString();
+    const db::AidCache cache(telPath(), keyOf(telPath()));
+    EXPECT_TRUE(cache.read(db::AidKind::NumberValues,
+                           db::DbfTable::open(telPath())->fieldIndex(QStringLiteral("N_UL"))));
 }
 
 struct Damage {

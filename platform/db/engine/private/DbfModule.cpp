@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 
@@ -200,7 +201,13 @@ int xOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
 }
 
 int xClose(sqlite3_vtab_cursor* cursor) {
-    delete static_cast<Cursor*>(cursor);
+    const std::unique_ptr<Cursor> closed(static_cast<Cursor*>(cursor));
+    // Aids built while the rows were read (a column of values for a key read row after row) are
+    // kept too; the cache's failures are quiet, and no exception may cross into the engine.
+    try {
+        closed->scan.saveAids();
+    } catch (const std::exception&) {
+    }
     return SQLITE_OK;
 }
 

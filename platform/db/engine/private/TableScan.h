@@ -35,6 +35,11 @@ public:
     // The bytes of the current record: in the mapping, or a copy of them (see gathers_).
     const char* recordBytes() { return bytesAt(position_); }
     const TableVersion& version() const { return *version_; }
+    // Writes the aids built since the scan's table was last saved (TableVersion::saveAids), if it started.
+    void saveAids() const {
+        if (version_)
+            version_->saveAids();
+    }
 
 private:
     class Predicate;
