@@ -1,6 +1,7 @@
 #include "TableScan.h"
 
 #include "LikePattern.h"
+#include "RecordSet.h"
 #include "db/dbf/Utf8.h"
 
 #include <QString>
@@ -296,12 +297,12 @@ void TableScan::sortGathered(int column, bool descending) {
 }
 
 void TableScan::pickInOrder(std::span<const std::uint32_t> order, std::size_t records) {
-    LargeVector<std::uint64_t> accepted((records + 63) / 64);
+    RecordSet accepted(records);
     for (const std::uint32_t r : sorted_)
-        accepted[r / 64] |= std::uint64_t(1) << (r % 64);
+        accepted.add(r);
     sorted_.clear();
     for (const std::uint32_t r : order)
-        if (accepted[r / 64] >> (r % 64) & 1)
+        if (accepted.holds(r))
             sorted_.push_back(r);
 }
 
@@ -309,8 +310,7 @@ const char* TableScan::bytesAt(std::size_t position) {
     if (position >= end_)
         return nullptr; // past the last record: nothing is read there
     if (!gathers_)
-        return version_->records() +
-               std::size_t(candidates_ ? (*candidates_)[position] : position) * version_->recordLength();
+        return version_->records() + std::size_t(recordAt(position)) * version_->recordLength();
     if (!gatheredYet_[position])
         gatherFrom(position);
     return gathered_.data() + position * version_->recordLength();

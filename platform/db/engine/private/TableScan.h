@@ -29,9 +29,7 @@ public:
     void start(std::shared_ptr<const TableVersion> version, const char* planText, sqlite3_value** values);
     bool atEnd() const { return position_ >= end_; }
     void next();
-    std::uint32_t record() const {
-        return candidates_ ? (*candidates_)[position_] : static_cast<std::uint32_t>(position_);
-    }
+    std::uint32_t record() const { return recordAt(position_); }
     // The bytes of the current record: in the mapping, or a copy of them (see gathers_).
     const char* recordBytes() { return bytesAt(position_); }
     const TableVersion& version() const { return *version_; }
@@ -63,6 +61,9 @@ private:
     void pickInOrder(std::span<const std::uint32_t> order, std::size_t records);
     bool accepts(std::uint32_t record, const char* bytes) const;
     void settle(); // moves to the first accepted record at or after the position
+    std::uint32_t recordAt(std::size_t position) const {
+        return candidates_ ? (*candidates_)[position] : static_cast<std::uint32_t>(position);
+    }
     const char* bytesAt(std::size_t position);
     void gatherFrom(std::size_t position);
     void sortGathered(int column, bool descending);

@@ -147,14 +147,6 @@ template <class Visit> void forEachRecord(const DbfTable& table, Visit visit) {
     }
 }
 
-// The bit of a record in a set of records, one bit each.
-void addRecord(LargeVector<std::uint64_t>& set, std::uint32_t r) {
-    set[r / 64] |= std::uint64_t(1) << (r % 64);
-}
-bool holdsRecord(const LargeVector<std::uint64_t>& set, std::uint32_t r) {
-    return (set[r / 64] >> (r % 64) & 1) != 0;
-}
-
 } // namespace
 
 void TableVersion::buildNumbers(int column) const {
@@ -163,10 +155,10 @@ void TableVersion::buildNumbers(int column) const {
     const bool whole =
         c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
     // The deleted records are noted on the way, so that no later pass is needed for them.
-    LargeVector<std::uint64_t> deleted(deletedWords());
+    RecordSet deleted(table_->recordCount());
     forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
         if (isDeleted(record)) {
-            addRecord(deleted, r);
+            deleted.add(r);
             return;
         }
         std::int32_t w = 0;
@@ -178,10 +170,6 @@ void TableVersion::buildNumbers(int column) const {
     numbers_.emplace(column, std::move(built));
     if (!deleted_)
         deleted_ = std::move(deleted);
-}
-
-std::size_t TableVersion::deletedWords() const {
-    return (std::size_t(table_->recordCount()) + 63) / 64;
 }
 
 void TableVersion::keepUndeleted(RecordList& records) const {
@@ -198,14 +186,14 @@ void TableVersion::keepUndeleted(RecordList& records) const {
         return;
     }
     if (!deleted_) {
-        LargeVector<std::uint64_t> deleted(deletedWords());
+        RecordSet deleted(table_->recordCount());
         forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             if (isDeleted(record))
-                addRecord(deleted, r);
+                deleted.add(r);
         });
         deleted_ = std::move(deleted);
     }
-    std::erase_if(records, [&](std::uint32_t r) { return holdsRecord(*deleted_, r); });
+    std::erase_if(records, [&](std::uint32_t r) { return deleted_->holds(r); });
 }
 
 void TableVersion::saveAids() const {

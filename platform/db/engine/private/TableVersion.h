@@ -2,6 +2,7 @@
 
 #include "AidCache.h"
 #include "NumberColumn.h"
+#include "RecordSet.h"
 #include "TextOrder.h"
 #include "db/dbf/DbfTable.h"
 
@@ -103,7 +104,6 @@ private:
     void buildNumbers(int column) const;
     // Removes the deleted records from an ascending list.
     void keepUndeleted(RecordList& records) const;
-    std::size_t deletedWords() const; // of a set of records, one bit each
     NumberSample sampleOf(int column) const;
     RecordList ascendingRecords(int column) const;
     RecordList descendingRecords(const RecordList& ascending, int column) const;
@@ -119,7 +119,7 @@ private:
     mutable std::unordered_map<int, NumberSample> samples_;
     mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready
     mutable std::unique_ptr<AidCache> aids_;
-    mutable std::optional<LargeVector<std::uint64_t>> deleted_; // one bit a record, once a pass noted them
+    mutable std::optional<RecordSet> deleted_; // once a pass noted them
     mutable bool aidsOpened_ = false;
     mutable std::unordered_map<int, RecordList> prefixes_;
     mutable std::unordered_map<int, RecordList> sortedRecords_; // by column * 2 + descending

@@ -150,13 +150,11 @@ public:
     // The number of text: its own when it has come before, else the next one.
     std::uint32_t numberOf(std::string_view text, bool& added) {
         const auto hash = std::uint32_t(std::hash<std::string_view>{}(text));
-        std::size_t at = hash & (slots_.size() - 1);
-        for (; slots_[at].number != kNone; at = (at + 1) & (slots_.size() - 1))
-            if (slots_[at].hash == hash && textOf(slots_[at].number) == text) {
-                added = false;
-                return slots_[at].number;
-            }
-        added = true;
+        const std::size_t at =
+            slotFor(slots_, hash, [&](std::uint32_t number) { return textOf(number) == text; });
+        added = slots_[at].number == kNone;
+        if (!added)
+            return slots_[at].number;
         const auto number = std::uint32_t(ends_.size());
         pool_.append(text);
         ends_.push_back(pool_.size());
@@ -172,6 +170,14 @@ private:
         std::uint32_t hash = 0, number = kNone;
     };
 
+    // The slot holding a text of that hash that is the same, else the free slot where it goes.
+    template <class Same>
+    static std::size_t slotFor(const std::vector<Slot>& table, std::uint32_t hash, Same same) {
+        std::size_t at = hash & (table.size() - 1);
+        while (table[at].number != kNone && !(table[at].hash == hash && same(table[at].number)))
+            at = (at + 1) & (table.size() - 1);
+        return at;
+    }
     std::string_view textOf(std::uint32_t number) const {
         const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
         return std::string_view(pool_).substr(begin, ends_[number] - begin);
@@ -179,12 +185,8 @@ private:
     void grow() {
         std::vector<Slot> wider(slots_.size() * 2);
         for (const Slot& slot : slots_)
-            if (slot.number != kNone) {
-                std::size_t at = slot.hash & (wider.size() - 1);
-                while (wider[at].number != kNone)
-                    at = (at + 1) & (wider.size() - 1);
-                wider[at] = slot;
-            }
+            if (slot.number != kNone)
+                wider[slotFor(wider, slot.hash, [](std::uint32_t) { return false; })] = slot;
         slots_.swap(wider);
     }
 
