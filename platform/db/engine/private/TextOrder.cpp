@@ -147,9 +147,19 @@ struct DistinctTexts {
 // few cache misses a record (its nodes, and the first record's text somewhere in the field's copy).
 class TextNumbering {
 public:
+    struct Hashed {
+        std::string_view text;
+        std::uint32_t hash = 0;
+    };
+    static Hashed hashed(std::string_view text) {
+        return {text, std::uint32_t(std::hash<std::string_view>{}(text))};
+    }
+    // Asks the processor for the slot where a text of that hash is looked for first, so that a
+    // later numberOf() need not wait for it.
+    void prefetch(const Hashed& h) const { __builtin_prefetch(&slots_[h.hash & (slots_.size() - 1)]); }
     // The number of text: its own when it has come before, else the next one.
-    std::uint32_t numberOf(std::string_view text, bool& added) {
-        const auto hash = std::uint32_t(std::hash<std::string_view>{}(text));
+    std::uint32_t numberOf(const Hashed& h, bool& added) {
+        const auto [text, hash] = h;
         const std::size_t at =
             slotFor(slots_, hash, [&](std::uint32_t number) { return textOf(number) == text; });
         added = slots_[at].number == kNone;
@@ -200,9 +210,23 @@ std::optional<DistinctTexts> numberTexts(const RecordList& records, const TextFi
     DistinctTexts texts;
     texts.textOf.resize(records.size());
     TextNumbering numbering;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    // The texts of the next few records are hashed and their slots fetched while this one is looked
+    // up: the many surnames of a large city fill a table larger than the processor's nearest caches.
+    constexpr std::size_t kAhead = 8;
+    std::array<TextNumbering::Hashed, kAhead> ahead;
+    const std::size_t n = records.size();
+    const auto fetch = [&](std::size_t i) {
+        ahead[i % kAhead] = TextNumbering::hashed(field.at(records[i]));
+        numbering.prefetch(ahead[i % kAhead]);
+    };
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i)
+        fetch(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TextNumbering::Hashed current = ahead[i % kAhead];
+        if (i + kAhead < n)
+            fetch(i + kAhead);
         bool added = false;
-        texts.textOf[i] = numbering.numberOf(field.at(records[i]), added);
+        texts.textOf[i] = numbering.numberOf(current, added);
         if (added) {
             if (texts.firstRecords.size() == most)
                 return std::nullopt;
