@@ -13,7 +13,7 @@
 #                      of key 0, subscribers without a number, more deleted records, long surnames);
 #                      the defaults are generated when missing.
 #   KVARSEL_BENCH_SKIP_INPROCESS=1  only the whole-process table
-# Needs gdal-bin, sqlite3 and time (scripts/install-deps.sh --bench); Xvfb, openbox and xdotool for
+# Needs gdal-bin, sqlite3 and python3 (scripts/install-deps.sh --bench); Xvfb, openbox and xdotool for
 # the window's figure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
 
-for tool in ogr2ogr sqlite3 /usr/bin/time python3; do
+for tool in ogr2ogr sqlite3 python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh --bench" >&2; exit 1; }
 done
 cmake --build "$build" --target bench_engine kvarsel-gen kvarsel-sql kvarsel >/dev/null
@@ -40,14 +40,20 @@ else
     "$gen" --out "${dirs[1]}" --subscribers 1000000 --streets 60000 --regions 60 --seed 11 --varied
 fi
 
-# Milliseconds of wall time and of processor time (user + system) of one run, the output dropped;
-# /usr/bin/time writes its figures to a file of their own.
+# Milliseconds of wall time and of processor time (user + system) of one run, the output dropped.
+# The program is started and waited for by the timing process itself: timed between two `date`
+# processes around /usr/bin/time, every figure carried some 15 ms of those processes' own starts.
 measure() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -o "$work/cpu" -f '%U %S' "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo "$(( (end - start) / 1000000 )) $(awk '{printf "%d", ($1 + $2) * 1000}' "$work/cpu")"
+  python3 - "$@" <<'PY'
+import os, sys, time
+devnull = os.open(os.devnull, os.O_WRONLY)
+actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
+start = time.perf_counter_ns()
+pid = os.posix_spawnp(sys.argv[1], sys.argv[1:], dict(os.environ), file_actions=actions)
+_, _, usage = os.wait4(pid, 0)
+wall = (time.perf_counter_ns() - start) // 1_000_000
+print(wall, int((usage.ru_utime + usage.ru_stime) * 1000))
+PY
 }
 
 for dir in "${dirs[@]}"; do

@@ -21,7 +21,7 @@ checks=(
 )
 case "${1:-}" in
   --package) packages=("${build[@]}" "${packaging[@]}") ;;
-  --bench) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}" sqlite3 time) ;;
+  --bench) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}" sqlite3) ;;
   *) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}") ;;
 esac
 
