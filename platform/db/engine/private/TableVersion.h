@@ -108,7 +108,6 @@ private:
     RecordList ascendingRecords(int column) const;
     RecordList descendingRecords(const RecordList& ascending, int column) const;
     AidCache* aids() const; // the aid cache of a table of some size; none for a table of few records
-    std::optional<double> numberAt(const char* record, const Column& column) const;
 
 private:
     std::shared_ptr<const DbfTable> table_;
