@@ -17,7 +17,7 @@ namespace {
 
 // Raised whenever the layout of the file or the meaning of a section changes: files of another
 // version are ignored and written anew.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr char kMagic[8] = {'K', 'V', 'A', 'I', 'D', 'S', '\n', '\0'};
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::uint32_t kMaxSections = 4096;
@@ -87,8 +87,9 @@ inline std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
     return h ^ (h >> 32);
 }
 
-// The checksum of bytes given in pieces, the same as of the pieces joined: four independent lanes
-// over 32-byte blocks, so that long sections cost about a quarter of a millisecond a megabyte.
+// The checksum of bytes given in pieces, the same as of the pieces joined: sixteen independent
+// lanes over 128-byte blocks, so that the multiplications overlap and a long section costs well under
+// a tenth of a millisecond a megabyte.
 class Checksum {
 public:
     void add(std::string_view bytes) {
@@ -114,7 +115,7 @@ public:
 
     std::uint64_t value() const {
         std::uint64_t h = mix(lane_[0], total_);
-        for (std::size_t k = 1; k < 4; ++k)
+        for (std::size_t k = 1; k < kLanes; ++k)
             h = mix(h, lane_[k]);
         for (std::size_t at = 0; at < pendingSize_; at += 8) {
             std::uint64_t word = 0;
@@ -125,18 +126,25 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlock = 32;
+    static constexpr std::size_t kLanes = 16;
+    static constexpr std::size_t kBlock = 8 * kLanes;
 
     void block(const char* p) {
-        for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < kLanes; ++k) {
             std::uint64_t word;
             std::memcpy(&word, p + 8 * k, 8);
             lane_[k] = mix(lane_[k], word);
         }
     }
 
-    std::array<std::uint64_t, 4> lane_ = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                                          0x27D4EB2F165667C5ull};
+    static constexpr std::array<std::uint64_t, kLanes> startingLanes() {
+        std::array<std::uint64_t, kLanes> lanes{};
+        for (std::size_t k = 0; k < kLanes; ++k)
+            lanes[k] = 0x9E3779B97F4A7C15ull * (2 * k + 1);
+        return lanes;
+    }
+
+    std::array<std::uint64_t, kLanes> lane_ = startingLanes();
     std::array<char, kBlock> pending_{};
     std::size_t pendingSize_ = 0;
     std::uint64_t total_ = 0;
@@ -250,26 +258,54 @@ bool AidCache::lists(AidKind kind, int column) const {
     return sections_.contains({std::uint32_t(kind), std::uint32_t(column)});
 }
 
-std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const {
+std::optional<std::uint64_t> AidCache::length(AidKind kind, int column) const {
     const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
     if (it == sections_.end())
         return std::nullopt;
-    LargeVector<char> bytes(std::size_t(it->second.length));
-    if (!readAt(it->second.offset, bytes.data(), bytes.size()) ||
-        checksum({bytes.data(), bytes.size()}) != it->second.checksum)
+    return it->second.length;
+}
+
+bool AidCache::readInto(AidKind kind, int column, std::initializer_list<std::span<char>> pieces) const {
+    const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
+    std::uint64_t total = 0;
+    for (const std::span<char> piece : pieces)
+        total += piece.size();
+    if (it == sections_.end() || total != it->second.length)
+        return false;
+    // Read and summed a stretch at a time, so that the sum finds the bytes still in the cache.
+    constexpr std::size_t kStretch = 256 * 1024;
+    Checksum sum;
+    std::uint64_t offset = it->second.offset;
+    for (const std::span<char> piece : pieces) {
+        for (std::size_t at = 0; at < piece.size(); at += kStretch) {
+            const std::size_t n = std::min(kStretch, piece.size() - at);
+            if (!readAt(offset, piece.data() + at, n))
+                return false;
+            sum.add({piece.data() + at, n});
+            offset += n;
+        }
+    }
+    return sum.value() == it->second.checksum;
+}
+
+std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const {
+    const auto size = length(kind, column);
+    if (!size)
+        return std::nullopt;
+    LargeVector<char> bytes(static_cast<std::size_t>(*size));
+    if (!readInto(kind, column, {std::span<char>(bytes)}))
         return std::nullopt;
     return bytes;
 }
 
 std::optional<RecordList> AidCache::readRecords(AidKind kind, int column) const {
-    const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
-    if (it == sections_.end() || it->second.length % sizeof(std::uint32_t) != 0 ||
-        it->second.length / sizeof(std::uint32_t) > key_.recordCount)
+    const auto size = length(kind, column);
+    if (!size || *size % sizeof(std::uint32_t) != 0 || *size / sizeof(std::uint32_t) > key_.recordCount)
         return std::nullopt;
-    RecordList records(std::size_t(it->second.length / sizeof(std::uint32_t)));
-    char* bytes = reinterpret_cast<char*>(records.data());
-    if (!readAt(it->second.offset, bytes, it->second.length) ||
-        checksum({bytes, std::size_t(it->second.length)}) != it->second.checksum)
+    RecordList records(std::size_t(*size / sizeof(std::uint32_t)));
+    if (!readInto(
+            kind, column,
+            {std::span(reinterpret_cast<char*>(records.data()), records.size() * sizeof(std::uint32_t))}))
         return std::nullopt;
     if (std::any_of(records.begin(), records.end(), [&](std::uint32_t r) { return r >= key_.recordCount; }))
         return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -61,6 +62,12 @@ public:
 
     // Whether the file lists such a section (its bytes are not read, so they may yet fail).
     bool lists(AidKind kind, int column) const;
+    // A section's length in bytes, when the file lists it.
+    std::optional<std::uint64_t> length(AidKind kind, int column) const;
+    // Reads a section into pieces of the caller's memory, one after the other, so that its parts
+    // land where they are kept: false when the pieces are not as long as the section, the file does
+    // not hold it whole or its checksum fails (the pieces then hold anything).
+    bool readInto(AidKind kind, int column, std::initializer_list<std::span<char>> pieces) const;
     // A section's bytes when the file holds it whole and its checksum holds.
     std::optional<LargeVector<char>> read(AidKind kind, int column) const;
     // A section of 32-bit record numbers, each below the key's record count.

@@ -289,18 +289,25 @@ struct StoredColumn {
 };
 static_assert(sizeof(StoredColumn) == 24);
 
+// A storage's values, whatever their type.
+template <class S> auto& valuesOf(S& s) {
+    if constexpr (std::is_same_v<std::remove_const_t<S>, LargeVector<double>>)
+        return s;
+    else
+        return s.values;
+}
+
+template <class S> std::span<char> bytesOf(S& s) {
+    auto& values = valuesOf(s);
+    return {reinterpret_cast<char*>(values.data()), values.size() * sizeof values[0]};
+}
+
 } // namespace
 
 NumberColumn::Bytes NumberColumn::toBytes() const {
     return std::visit(
         [&](const auto& s) {
-            const auto& values = [&]() -> const auto& {
-                if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>)
-                    return s;
-                else
-                    return s.values;
-            }
-            ();
+            const auto& values = valuesOf(s);
             using T = typename std::decay_t<decltype(values)>::value_type;
             const StoredColumn head{std::uint32_t(sizeof(T)),     min_, max_, wholeCount_,
                                     std::uint32_t(values.size()), 0};
@@ -311,50 +318,65 @@ NumberColumn::Bytes NumberColumn::toBytes() const {
 }
 
 std::optional<NumberColumn> NumberColumn::fromBytes(std::string_view bytes, std::uint32_t records) {
-    StoredColumn head{};
-    if (bytes.size() < sizeof head)
-        return std::nullopt;
-    std::memcpy(&head, bytes.data(), sizeof head);
-    bytes.remove_prefix(sizeof head);
-    if (head.records != records || bytes.size() != std::size_t(records) * head.width ||
-        (head.wholeCount > 0 && head.min > head.max) ||
-        (head.wholeCount == 0 && !(head.min == 0 && head.max == -1)))
+    return readStored(bytes.size(), records, [&](std::span<char> head, std::span<char> values) {
+        std::memcpy(head.data(), bytes.data(), head.size());
+        std::memcpy(values.data(), bytes.data() + head.size(), values.size());
+        return true;
+    });
+}
+
+std::optional<NumberColumn> NumberColumn::readStored(std::uint64_t length, std::uint32_t records,
+                                                     const PieceReader& read) {
+    if (records == 0 || length < sizeof(StoredColumn) || (length - sizeof(StoredColumn)) % records != 0)
         return std::nullopt;
     NumberColumn column;
+    switch ((length - sizeof(StoredColumn)) / records) {
+    case 1:
+        column.storage_ = Whole<std::int8_t>{LargeVector<std::int8_t>(records)};
+        break;
+    case 2:
+        column.storage_ = Whole<std::int16_t>{LargeVector<std::int16_t>(records)};
+        break;
+    case 4:
+        column.storage_ = Whole<std::int32_t>{LargeVector<std::int32_t>(records)};
+        break;
+    case 8:
+        column.storage_ = LargeVector<double>(records);
+        break;
+    default:
+        return std::nullopt;
+    }
+    StoredColumn head{};
+    const std::span<char> values = std::visit([](auto& s) { return bytesOf(s); }, column.storage_);
+    if (!read({reinterpret_cast<char*>(&head), sizeof head}, values) || head.records != records ||
+        std::size_t(head.width) * records != values.size() || (head.wholeCount > 0 && head.min > head.max) ||
+        (head.wholeCount == 0 && !(head.min == 0 && head.max == -1)))
+        return std::nullopt;
     column.min_ = head.min;
     column.max_ = head.max;
     column.wholeCount_ = head.wholeCount;
     // Whole values must lie in the range the header gives, and be as many: the index is built on that.
-    const auto wholeValues = [&](auto tag) -> bool {
-        using T = decltype(tag);
-        const auto* stored = reinterpret_cast<const T*>(bytes.data());
-        Whole<T> whole{LargeVector<T>(stored, stored + records)};
-        std::uint32_t count = 0;
-        for (const T v : whole.values) {
-            if (v == kNullOf<T>)
-                continue;
-            if (v < head.min || v > head.max)
-                return false;
-            ++count;
-        }
-        column.storage_ = std::move(whole);
-        return count == head.wholeCount;
-    };
-    switch (head.width) {
-    case 1:
-        return wholeValues(std::int8_t{}) ? std::optional(std::move(column)) : std::nullopt;
-    case 2:
-        return wholeValues(std::int16_t{}) ? std::optional(std::move(column)) : std::nullopt;
-    case 4:
-        return wholeValues(std::int32_t{}) ? std::optional(std::move(column)) : std::nullopt;
-    case 8: {
-        const auto* stored = reinterpret_cast<const double*>(bytes.data());
-        column.storage_ = LargeVector<double>(stored, stored + records);
-        return column;
-    }
-    default:
+    const bool valid = std::visit(
+        [&](const auto& s) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, LargeVector<double>>) {
+                return true;
+            } else {
+                using T = typename std::decay_t<decltype(s.values)>::value_type;
+                std::uint32_t count = 0;
+                for (const T v : s.values) {
+                    if (v == kNullOf<T>)
+                        continue;
+                    if (v < head.min || v > head.max)
+                        return false;
+                    ++count;
+                }
+                return count == head.wholeCount;
+            }
+        },
+        column.storage_);
+    if (!valid)
         return std::nullopt;
-    }
+    return column;
 }
 
 bool NumberColumn::adoptIndex(RecordList order) const {

@@ -3,6 +3,7 @@
 #include "db/dbf/LargeMemory.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +55,11 @@ public:
     };
     Bytes toBytes() const;
     static std::optional<NumberColumn> fromBytes(std::string_view bytes, std::uint32_t records);
+    // The same read straight into the column's memory: read(head, values) fills the two pieces of
+    // the stored form, whose length in bytes gives the width of a value; false from it gives nothing.
+    using PieceReader = std::function<bool(std::span<char> head, std::span<char> values)>;
+    static std::optional<NumberColumn> readStored(std::uint64_t length, std::uint32_t records,
+                                                  const PieceReader& read);
     // The index as recordsInOrder() gives it, taken from the aid cache: false (and nothing
     // changed) when it cannot be one, of another length or naming records the column does not
     // have. That it is the order of these values is the cache's checksum's to vouch for: checking

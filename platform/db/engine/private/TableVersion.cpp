@@ -217,8 +217,11 @@ const NumberColumn& TableVersion::numbers(int column) const {
         return it->second;
     AidCache* cache = aids();
     if (cache) {
-        if (const auto bytes = cache->read(AidKind::NumberValues, column))
-            if (auto cached = NumberColumn::fromBytes({bytes->data(), bytes->size()}, table_->recordCount()))
+        if (const auto length = cache->length(AidKind::NumberValues, column))
+            if (auto cached = NumberColumn::readStored(
+                    *length, table_->recordCount(), [&](std::span<char> head, std::span<char> values) {
+                        return cache->readInto(AidKind::NumberValues, column, {head, values});
+                    }))
                 return numbers_.emplace(column, std::move(*cached)).first->second;
     }
     buildNumbers(column);
@@ -282,25 +285,35 @@ NumberSample TableVersion::sampleOf(int column) const {
     std::uint32_t seen = 0, whole = 0;
     std::int64_t low = 0, high = -1;
     bool fractions = false;
-    // Each record read on its own (see keepUndeleted): the sample lies all over the file.
-    std::string record(recordLength_, '\0');
+    // A read costs a few microseconds (see keepUndeleted): records that lie far apart are read one
+    // by one, but those of a small table, a few hundred bytes apart, many in one read.
+    constexpr std::size_t kNearBytes = 4096, kBlockBytes = 64 * 1024;
+    const std::size_t stride = std::size_t(step) * recordLength_;
+    const std::uint32_t perRead =
+        stride <= kNearBytes ? std::uint32_t(std::max<std::size_t>(1, kBlockBytes / stride)) : 1;
+    std::string block(((perRead - 1) * std::size_t(step) + 1) * recordLength_, '\0');
     try {
-        for (std::uint32_t r = 0; r < n; r += step) {
-            table_->copyRecords(r, 1, record.data());
-            if (isDeleted(record.data()))
-                continue;
-            ++seen;
-            const auto v = numberIn(record.data(), column);
-            if (!v)
-                continue;
-            if (std::trunc(*v) != *v || std::fabs(*v) > double(std::numeric_limits<std::int32_t>::max())) {
-                fractions = true;
-                continue;
+        for (std::uint32_t first = 0; first < n; first += perRead * step) {
+            const std::uint32_t count = std::min<std::uint32_t>(n - first, (perRead - 1) * step + 1);
+            table_->copyRecords(first, count, block.data());
+            for (std::uint32_t k = 0; k < count; k += step) {
+                const char* record = block.data() + std::size_t(k) * recordLength_;
+                if (isDeleted(record))
+                    continue;
+                ++seen;
+                const auto v = numberIn(record, column);
+                if (!v)
+                    continue;
+                if (std::trunc(*v) != *v ||
+                    std::fabs(*v) > double(std::numeric_limits<std::int32_t>::max())) {
+                    fractions = true;
+                    continue;
+                }
+                const auto w = std::int64_t(*v);
+                low = whole == 0 ? w : std::min(low, w);
+                high = whole == 0 ? w : std::max(high, w);
+                ++whole;
             }
-            const auto w = std::int64_t(*v);
-            low = whole == 0 ? w : std::min(low, w);
-            high = whole == 0 ? w : std::max(high, w);
-            ++whole;
         }
     } catch (const std::exception&) {
         return sample; // a column that cannot be read: the scan will say so
