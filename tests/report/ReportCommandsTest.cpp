@@ -2,6 +2,7 @@
 #include "FixtureFolder.h"
 #include "PdfPrintDialogs.h"
 #include "PdfTools.h"
+#include "TelTable.h"
 #include "TestServices.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
@@ -30,26 +31,18 @@ QString surname(int i) {
 class ReportCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.writeTable("ulica", {{"N_UL", 'N', 6}, {"NAME", 'C', 40}},
-                          {{1, QStringLiteral("Шевченка")}, {2, QStringLiteral("Ґонти")}});
+        folder.writeTable(
+            "ulica", dbfgen::ulicaFields(),
+            {{1, QStringLiteral("Шевченка"), QVariant()}, {2, QStringLiteral("Ґонти"), QVariant()}});
+        // In the order of the table's fields: NOM, FM, IM, OTCH, N_KORP, DOM, KB, N_LS, VECH, N_UL, D_UST.
         std::vector<std::vector<QVariant>> tel;
         for (int i = 0; i < kSubscribers; ++i) {
             tel.push_back({300000 + i, surname(i), QStringLiteral("Іван"), QStringLiteral("Петрович"),
-                           1 + i % 2, i % 4 == 0 ? QStringLiteral("б") : QString(), QString::number(i + 1),
-                           i % 3 == 0 ? 0 : i, QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')), 0});
+                           i % 4 == 0 ? QStringLiteral("б") : QString(), QString::number(i + 1),
+                           i % 3 == 0 ? 0 : i, QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')), 0, 1 + i % 2,
+                           QVariant()});
         }
-        folder.writeTable("tel",
-                          {{"NOM", 'N', 7},
-                           {"FM", 'C', 20},
-                           {"IM", 'C', 10},
-                           {"OTCH", 'C', 16},
-                           {"N_UL", 'N', 6},
-                           {"N_KORP", 'C', 4},
-                           {"DOM", 'C', 10},
-                           {"KB", 'N', 4},
-                           {"N_LS", 'C', 8},
-                           {"VECH", 'N', 2}},
-                          tel);
+        folder.writeTable("tel", dbfgen::telFields(), tel);
         folder.database().Open();
         query =
             folder.query(QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, "
