@@ -17,10 +17,12 @@ namespace db {
 void* allocateLarge(std::size_t bytes);
 void releaseLarge(void* p, std::size_t bytes);
 
-// Vectors above a megabyte take their memory as allocateLarge() gives it; smaller ones from the heap.
+// Vectors of 128 KiB and more take their memory as allocateLarge() gives it; smaller ones from the
+// heap. The heap maps blocks of that size on their own too, a page fault every 4 KiB: one huge page
+// costs less to fill than some thirty small ones.
 template <class T> struct LargeAllocator {
     using value_type = T;
-    static constexpr std::size_t kLargeBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kLargeBytes = std::size_t(128) << 10;
 
     LargeAllocator() = default;
     template <class U> LargeAllocator(const LargeAllocator<U>&) noexcept {}
