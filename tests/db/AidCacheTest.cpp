@@ -196,6 +196,10 @@ TEST_F(AidCacheTest, ValuesBuiltWhileRowsAreReadAreKept) {
 struct Damage {
     const char* name;
     std::function<QByteArray(QByteArray)> apply;
+    // Whether the file is refused as a whole, and so written anew at once; bytes damaged inside a
+    // section are refused when a statement reads them, and only a statement that reads them
+    // all (not a search that reads a few blocks) builds that aid again.
+    bool refusesTheFile = true;
 };
 
 TEST_F(AidCacheTest, ABadCacheNeverChangesAResultAndIsWrittenAnew) {
@@ -211,12 +215,14 @@ TEST_F(AidCacheTest, ABadCacheNeverChangesAResultAndIsWrittenAnew) {
              for (qsizetype i = b.size() / 2; i < b.size() / 2 + 64; ++i)
                  b[i] = char(b[i] ^ 0x5A);
              return b;
-         }},
+         },
+         false},
         {"corrupt at its last byte",
          [](QByteArray b) {
              b[b.size() - 1] = char(b[b.size() - 1] ^ 1);
              return b;
-         }},
+         },
+         false},
         {"of another format version",
          [](QByteArray b) {
              b[12] = char(b[12] + 1);
@@ -237,7 +243,10 @@ TEST_F(AidCacheTest, ABadCacheNeverChangesAResultAndIsWrittenAnew) {
     for (const Damage& damage : damages) {
         writeAll(cacheFile(), damage.apply(good));
         expectEveryPairAgrees(damage.name);
-        expectCacheComplete(std::string("rebuilt after a cache ") + damage.name);
+        if (damage.refusesTheFile)
+            expectCacheComplete(std::string("rebuilt after a cache ") + damage.name);
+        else
+            expectEveryPairAgrees(std::string("served again after a cache ") + damage.name);
     }
 }
 
@@ -263,6 +272,54 @@ TEST_F(AidCacheTest, ACacheThatCannotBeWrittenOnlyCostsTime) {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName()));
     expectEveryPairAgrees("unwritable cache folder");
     EXPECT_FALSE(QFile::exists(cacheFile()));
+}
+
+// Each block of a section is checked on its own: a damaged block fails the reads that need it, and
+// only those, so that a search reading a few blocks trusts what it reads.
+TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
+    EnvironmentGuard environment({"XDG_CACHE_HOME"});
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    constexpr std::size_t kBlock = 4096;
+    const db::AidKey key{{1, 2, 3, 4}, db::CodePage::Cp1251, 1000, 8, std::string("HEADER\r", 7)};
+    const QString table = home.filePath(QStringLiteral("tel.DBF"));
+    std::string body(10 * kBlock + 100, '\0'); // block k filled with 'a' + k; the last one short
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = char('a' + i / kBlock);
+    db::AidCache written(table, key);
+    written.add(db::AidKind::Order, 0, {}, body);
+    written.flush();
+
+    const QString file = db::AidCache::fileFor(table, key.codePage);
+    QByteArray bytes = readAll(file);
+    const qsizetype third = bytes.indexOf(QByteArray(kBlock, 'd'));
+    ASSERT_GE(third, 0);
+    bytes[third + 100] = char(bytes[third + 100] ^ 1);
+    writeAll(file, bytes);
+
+    const db::AidCache cache(table, key);
+    const struct {
+        std::size_t at, length;
+        bool readable;
+    } cases[] = {
+        {0, 16, true},
+        {2 * kBlock + 4090, 6, true}, // ends where the damaged block starts
+        {4 * kBlock, 16, true},
+        {10 * kBlock + 84, 16, true}, // the end of the short last block
+        {0, 0, true},
+        {3 * kBlock + 200, 16, false},
+        {2 * kBlock + 4090, 16, false}, // runs into the damaged block
+        {10 * kBlock + 90, 16, false},  // past the end
+    };
+    for (const auto& c : cases) {
+        std::string part(c.length, '\0');
+        EXPECT_EQ(cache.readPart(db::AidKind::Order, 0, c.at, part), c.readable) << c.at << "+" << c.length;
+        if (c.readable) {
+            EXPECT_EQ(part, body.substr(c.at, c.length)) << c.at;
+        }
+    }
+    EXPECT_FALSE(cache.read(db::AidKind::Order, 0)) << "read whole, the section holds a damaged block";
 }
 
 TEST(AidCacheFolder, FollowsXdgCacheHomeElseTheHomeFolder) {

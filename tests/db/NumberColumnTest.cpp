@@ -3,9 +3,13 @@
 #include "NumberColumn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -112,6 +116,106 @@ TEST(NumberColumn, IndexesInTheOrderOfValuesThenRecordsWhateverTheRange) {
         const db::RecordList& order = column.recordsInOrder();
         EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()), expected);
     }
+}
+
+// What a search in a stored column and index finds, with the bytes it read of each.
+struct StoredSearch {
+    std::optional<db::RecordList> found;
+    std::uint64_t valueBytesRead = 0, indexBytesRead = 0;
+};
+
+StoredSearch searchStored(std::string_view values, std::string_view index, std::uint32_t records,
+                          double value) {
+    StoredSearch search;
+    const auto reader = [](std::string_view bytes, std::uint64_t& read) {
+        return [bytes, &read](std::uint64_t at, std::span<char> out) {
+            if (at > bytes.size() || out.size() > bytes.size() - at)
+                return false;
+            std::memcpy(out.data(), bytes.data() + at, out.size());
+            read += out.size();
+            return true;
+        };
+    };
+    search.found = db::NumberColumn::lookUpStored(values.size(), index.size(), records, value,
+                                                  reader(values, search.valueBytesRead),
+                                                  reader(index, search.indexBytesRead));
+    return search;
+}
+
+std::string storedValues(const db::NumberColumn& column) {
+    const auto bytes = column.toBytes();
+    return bytes.head + std::string(bytes.values);
+}
+
+std::string_view storedIndex(const db::NumberColumn& column) {
+    const db::RecordList& order = column.recordsInOrder();
+    return {reinterpret_cast<const char*>(order.data()), order.size() * sizeof(std::uint32_t)};
+}
+
+// A search in the stored column finds what the column in memory finds, for values of one, two and
+// four bytes, grouped and sorted, with ties and NULLs, and reads a few entries of each rather than
+// the whole.
+TEST(NumberColumn, AStoredColumnAnswersASearchAsTheColumnDoesReadingAFewEntries) {
+    constexpr std::uint32_t kRecords = 20000;
+    for (const auto& [digits, spread] : {std::pair{2, 90}, {4, 9000}, {9, 30000}, {9, 900000000}}) {
+        SCOPED_TRACE(spread);
+        std::mt19937 random{std::uint32_t(spread)};
+        db::NumberColumn column(kRecords, digits);
+        for (std::uint32_t r = 0; r < kRecords; ++r)
+            if (random() % 7 != 0) // else NULL
+                column.setWhole(r, std::int32_t(random() % std::uint32_t(spread)) - spread / 3);
+        if (!column.indexes()) {
+            EXPECT_FALSE(searchStored(storedValues(column), storedIndex(column), kRecords, 1).found);
+            continue;
+        }
+        const std::string values = storedValues(column);
+        const std::string_view index = storedIndex(column);
+        std::vector<double> wanted = {-1e12, 0.5, double(spread), double(-spread / 3 - 1)};
+        for (std::uint32_t r = 0; r < kRecords; r += 97)
+            if (const auto v = column.value(r))
+                wanted.push_back(*v);
+        for (const double v : wanted) {
+            const StoredSearch search = searchStored(values, index, kRecords, v);
+            ASSERT_TRUE(search.found) << v;
+            EXPECT_EQ(std::vector<std::uint32_t>(search.found->begin(), search.found->end()),
+                      recordsOf(column, v))
+                << v;
+            EXPECT_LT(search.valueBytesRead + search.indexBytesRead, (values.size() + index.size()) / 20)
+                << v;
+        }
+    }
+}
+
+// What cannot be a stored column and its index gives nothing, so that the column is read whole
+// (and its own checks refuse it) rather than searched.
+TEST(NumberColumn, AStoredSearchRefusesWhatCannotBeAColumnAndItsIndex) {
+    constexpr std::uint32_t kRecords = 1000;
+    db::NumberColumn column(kRecords, 9);
+    for (std::uint32_t r = 0; r < kRecords; ++r)
+        column.setWhole(r, std::int32_t(r * 7));
+    const std::string values = storedValues(column);
+    const std::string index(storedIndex(column));
+    const auto withRecord = [&](std::size_t position, std::uint32_t record) {
+        std::string changed = index;
+        std::memcpy(changed.data() + position * 4, &record, 4);
+        return changed;
+    };
+    db::NumberColumn fractions(kRecords, 9);
+    fractions.set(0, 2.5);
+    const struct {
+        const char* name;
+        std::string values, index;
+        std::uint32_t records;
+    } cases[] = {
+        {"an index entry past the table", values, withRecord(kRecords / 2, kRecords), kRecords},
+        {"an index of another length", values, index.substr(4), kRecords},
+        {"values of another table", values, index, kRecords + 1},
+        {"values cut short", values.substr(0, values.size() - 1), index, kRecords},
+        {"values that are not whole", storedValues(fractions), {}, kRecords},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(searchStored(c.values, c.index, c.records, 7 * 500).found) << c.name;
+    EXPECT_TRUE(searchStored(values, index, kRecords, 7 * 500).found);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 
 // Raised whenever the layout of the file or the meaning of a section changes: files of another
 // version are ignored and written anew.
-constexpr std::uint32_t kFormatVersion = 2;
+constexpr std::uint32_t kFormatVersion = 3;
 constexpr char kMagic[8] = {'K', 'V', 'A', 'I', 'D', 'S', '\n', '\0'};
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::uint32_t kMaxSections = 4096;
@@ -35,14 +35,30 @@ struct FileHeader {
 };
 static_assert(sizeof(FileHeader) == 80);
 
+// A section's bytes are followed (past their padding) by the checksum of each of their blocks; the
+// entry's checksum is that of this table of block checksums. A search reads the few blocks it needs.
 struct SectionEntry {
     std::uint32_t kind, column;
     std::uint64_t offset, length, checksum;
 };
 static_assert(sizeof(SectionEntry) == 32);
 
+constexpr std::uint64_t kBlock = 4096;
+
 constexpr std::uint64_t roundUp8(std::uint64_t n) {
     return (n + 7) & ~std::uint64_t(7);
+}
+
+constexpr std::uint64_t blocksOf(std::uint64_t length) {
+    return (length + kBlock - 1) / kBlock;
+}
+
+// Where a section's block checksums lie, and how many bytes the section takes in the file.
+constexpr std::uint64_t blockSumsAt(std::uint64_t offset, std::uint64_t length) {
+    return offset + roundUp8(length);
+}
+constexpr std::uint64_t storedLength(std::uint64_t length) {
+    return roundUp8(length) + blocksOf(length) * sizeof(std::uint64_t);
 }
 
 FileHeader headerFor(const AidKey& key, std::uint32_t sections) {
@@ -150,6 +166,42 @@ private:
     std::uint64_t total_ = 0;
 };
 
+// The checksums of a section's blocks, from its bytes given in pieces of any length.
+class BlockSums {
+public:
+    void add(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t take = std::min(bytes.size(), std::size_t(kBlock - inBlock_));
+            block_.add(bytes.substr(0, take));
+            inBlock_ += take;
+            bytes.remove_prefix(take);
+            if (inBlock_ == kBlock)
+                endBlock();
+        }
+    }
+    // Every block's checksum, the last one's however short.
+    const std::vector<std::uint64_t>& finish() {
+        if (inBlock_ > 0)
+            endBlock();
+        return sums_;
+    }
+
+private:
+    void endBlock() {
+        sums_.push_back(block_.value());
+        block_ = Checksum();
+        inBlock_ = 0;
+    }
+
+    Checksum block_;
+    std::uint64_t inBlock_ = 0;
+    std::vector<std::uint64_t> sums_;
+};
+
+std::string_view bytesOf(const std::vector<std::uint64_t>& sums) {
+    return {reinterpret_cast<const char*>(sums.data()), sums.size() * sizeof(std::uint64_t)};
+}
+
 } // namespace
 
 std::uint64_t AidCache::checksum(std::string_view bytes) {
@@ -247,9 +299,10 @@ bool AidCache::readIndex() {
     for (std::uint32_t i = 0; i < h.sectionCount; ++i) {
         SectionEntry e{};
         std::memcpy(&e, index.data() + (entriesAt - sizeof(FileHeader)) + i * sizeof(SectionEntry), sizeof e);
-        if (e.offset % 8 != 0 || e.offset < dataAt || e.length > fileSize || e.offset > fileSize - e.length)
+        if (e.offset % 8 != 0 || e.offset < dataAt || e.length > fileSize ||
+            storedLength(e.length) > fileSize - e.offset)
             return false;
-        sections_.try_emplace({e.kind, e.column}, Section{e.offset, e.length, e.checksum});
+        sections_.try_emplace({e.kind, e.column}, Section{e.offset, e.length, e.checksum, {}});
     }
     return true;
 }
@@ -265,27 +318,66 @@ std::optional<std::uint64_t> AidCache::length(AidKind kind, int column) const {
     return it->second.length;
 }
 
-bool AidCache::readInto(AidKind kind, int column, std::initializer_list<std::span<char>> pieces) const {
+const AidCache::Section* AidCache::verified(AidKind kind, int column) const {
     const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
+    if (it == sections_.end())
+        return nullptr;
+    Section& section = it->second;
+    if (section.blockSums.empty() && section.length > 0) {
+        std::vector<std::uint64_t> sums(std::size_t(blocksOf(section.length)));
+        if (!readAt(blockSumsAt(section.offset, section.length), reinterpret_cast<char*>(sums.data()),
+                    sums.size() * sizeof(std::uint64_t)) ||
+            checksum(bytesOf(sums)) != section.checksum) {
+            sections_.erase(it); // bad as a whole: built again, and written anew
+            return nullptr;
+        }
+        section.blockSums = std::move(sums);
+    }
+    return &section;
+}
+
+bool AidCache::readInto(AidKind kind, int column, std::initializer_list<std::span<char>> pieces) const {
+    const Section* section = verified(kind, column);
     std::uint64_t total = 0;
     for (const std::span<char> piece : pieces)
         total += piece.size();
-    if (it == sections_.end() || total != it->second.length)
+    if (!section || total != section->length)
         return false;
-    // Read and summed a stretch at a time, so that the sum finds the bytes still in the cache.
+    // Read and summed a stretch at a time, so that the sums find the bytes still in the cache.
     constexpr std::size_t kStretch = 256 * 1024;
-    Checksum sum;
-    std::uint64_t offset = it->second.offset;
+    BlockSums sums;
+    std::uint64_t offset = section->offset;
     for (const std::span<char> piece : pieces) {
         for (std::size_t at = 0; at < piece.size(); at += kStretch) {
             const std::size_t n = std::min(kStretch, piece.size() - at);
             if (!readAt(offset, piece.data() + at, n))
                 return false;
-            sum.add({piece.data() + at, n});
+            sums.add({piece.data() + at, n});
             offset += n;
         }
     }
-    return sum.value() == it->second.checksum;
+    return sums.finish() == section->blockSums;
+}
+
+bool AidCache::readPart(AidKind kind, int column, std::uint64_t at, std::span<char> out) const {
+    const Section* section = verified(kind, column);
+    if (!section || at > section->length || out.size() > section->length - at)
+        return false;
+    if (out.empty())
+        return true;
+    const std::uint64_t first = at / kBlock, last = (at + out.size() - 1) / kBlock;
+    const std::uint64_t from = first * kBlock, to = std::min(section->length, (last + 1) * kBlock);
+    std::string blocks(std::size_t(to - from), '\0');
+    if (!readAt(section->offset + from, blocks.data(), blocks.size()))
+        return false;
+    for (std::uint64_t b = first; b <= last; ++b) {
+        const std::string_view block =
+            std::string_view(blocks).substr(std::size_t((b - first) * kBlock), kBlock);
+        if (checksum(block) != section->blockSums[std::size_t(b)])
+            return false;
+    }
+    std::memcpy(out.data(), blocks.data() + (at - from), out.size());
+    return true;
 }
 
 std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const {
@@ -349,10 +441,14 @@ bool AidCache::write(int fd) const {
     };
     std::vector<Planned> planned;
     for (const auto& [key, bytes] : added_) {
-        Checksum sum;
-        sum.add(bytes.head);
-        sum.add(bytes.body);
-        planned.push_back({key, &bytes, {0, bytes.head.size() + bytes.body.size(), sum.value()}});
+        BlockSums sums;
+        sums.add(bytes.head);
+        sums.add(bytes.body);
+        const std::vector<std::uint64_t>& blockSums = sums.finish();
+        planned.push_back(
+            {key,
+             &bytes,
+             {0, bytes.head.size() + bytes.body.size(), checksum(bytesOf(blockSums)), blockSums}});
     }
     for (const auto& [key, section] : sections_)
         if (!added_.count(key))
@@ -365,7 +461,7 @@ bool AidCache::write(int fd) const {
     for (const Planned& p : planned) {
         const SectionEntry e{p.key.first, p.key.second, offset, p.section.length, p.section.checksum};
         index.append(reinterpret_cast<const char*>(&e), sizeof e);
-        offset += roundUp8(p.section.length);
+        offset += storedLength(p.section.length);
     }
     h.checksum = checksum(index);
     if (!writeAll(fd, reinterpret_cast<const char*>(&h), sizeof h) ||
@@ -374,20 +470,22 @@ bool AidCache::write(int fd) const {
     std::string buffer;
     for (const Planned& p : planned) {
         if (p.added) {
+            const std::string_view sums = bytesOf(p.section.blockSums);
             if (!writeAll(fd, p.added->head.data(), p.added->head.size()) ||
-                !writeAll(fd, p.added->body.data(), p.added->body.size()))
+                !writeAll(fd, p.added->body.data(), p.added->body.size()) ||
+                !writePadding(fd, p.section.length) || !writeAll(fd, sums.data(), sums.size()))
                 return false;
         } else {
+            // Bytes, padding and block checksums as they are: their checksum is in the entry.
+            const std::uint64_t length = storedLength(p.section.length);
             constexpr std::uint64_t kChunk = 1 << 20;
-            for (std::uint64_t done = 0; done < p.section.length; done += kChunk) {
-                buffer.resize(std::size_t(std::min(kChunk, p.section.length - done)));
+            for (std::uint64_t done = 0; done < length; done += kChunk) {
+                buffer.resize(std::size_t(std::min(kChunk, length - done)));
                 if (!readAt(p.section.offset + done, buffer.data(), buffer.size()) ||
                     !writeAll(fd, buffer.data(), buffer.size()))
                     return false;
             }
         }
-        if (!writePadding(fd, p.section.length))
-            return false;
     }
     return true;
 }

@@ -39,8 +39,10 @@ enum class AidKind : std::uint32_t {
 // in a file of the user's cache folder (never in the directory's folder). The file names the table's
 // identity and header; one that is missing, stale, cut short, of another format or corrupt is
 // ignored as a whole, and a section whose checksum fails is ignored on its own, so a bad cache only
-// costs the time to build the aids again. Sections are read with pread() into memory of huge pages
-// (LargeMemory): a file changed under the reader gives a short read, never a fault.
+// costs the time to build the aids again. Every block of 4 KiB of a section has a checksum of its
+// own, so that a search that reads a few blocks checks what it reads and no more. Sections are read with
+// pread() into memory of huge pages (LargeMemory): a file changed under the reader gives a short read, never
+// a fault.
 //
 // The file is written anew (a temporary file renamed over it) at a flush after aids were added; a cache
 // folder that cannot be written only means the aids are built again by the next process.
@@ -66,8 +68,11 @@ public:
     std::optional<std::uint64_t> length(AidKind kind, int column) const;
     // Reads a section into pieces of the caller's memory, one after the other, so that its parts
     // land where they are kept: false when the pieces are not as long as the section, the file does
-    // not hold it whole or its checksum fails (the pieces then hold anything).
+    // not hold it whole or a checksum fails (the pieces then hold anything).
     bool readInto(AidKind kind, int column, std::initializer_list<std::span<char>> pieces) const;
+    // Bytes [at, at + out.size()) of a section, read with the blocks around them alone: false when the
+    // section does not hold them or a block's checksum fails (out then holds anything).
+    bool readPart(AidKind kind, int column, std::uint64_t at, std::span<char> out) const;
     // A section's bytes when the file holds it whole and its checksum holds.
     std::optional<LargeVector<char>> read(AidKind kind, int column) const;
     // A section of 32-bit record numbers, each below the key's record count.
@@ -85,7 +90,9 @@ public:
 
 private:
     struct Section {
-        std::uint64_t offset = 0, length = 0, checksum = 0;
+        std::uint64_t offset = 0, length = 0;
+        std::uint64_t checksum = 0;           // of blockSums
+        std::vector<std::uint64_t> blockSums; // of each block of its bytes, once read and checked
     };
     using SectionKey = std::pair<std::uint32_t, std::uint32_t>; // kind, column
     struct Added {
@@ -96,13 +103,16 @@ private:
     void openFile(int fd);
     bool readIndex();
     bool readAt(std::uint64_t offset, char* out, std::uint64_t length) const;
+    // The section with its block checksums read and checked; nullptr when it is not listed, or
+    // its block checksums fail (it is then forgotten).
+    const Section* verified(AidKind kind, int column) const;
     bool write(int fd) const;
 
     QString path_; // empty: read-only
     AidKey key_;
     int fd_ = -1;
-    std::map<SectionKey, Section> sections_; // those of the file read
-    std::map<SectionKey, Added> added_;      // built by this process, not yet in that file
+    mutable std::map<SectionKey, Section> sections_; // those of the file read
+    std::map<SectionKey, Added> added_;              // built by this process, not yet in that file
 };
 
 } // namespace db

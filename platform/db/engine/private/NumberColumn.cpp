@@ -20,6 +20,19 @@ template <class T> std::optional<T> wholeOf(double value) {
     return T(value);
 }
 
+// Records a value holds on average, for whole values from min to max held by count records.
+double recordsPerValueOf(std::int32_t min, std::int32_t max, std::uint32_t count) {
+    const double range = double(std::int64_t(max) - min) + 1;
+    return double(count) / std::min(range, double(count));
+}
+
+// A stored whole value, unless it is T's NULL mark.
+template <class T> std::optional<std::int32_t> storedWhole(const char* bytes) {
+    T v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v == kNullOf<T> ? std::nullopt : std::optional<std::int32_t>(v);
+}
+
 constexpr std::uint32_t kGroupingSlack = 1024; // value ranges up to the record count plus this are grouped
 // An index only where a value holds 1/1000 of the records or fewer (or a few records in a small table).
 constexpr double kSelectiveShare = 1000;
@@ -215,10 +228,7 @@ bool NumberColumn::isSelective(double recordsPerValue, double records) {
 }
 
 double NumberColumn::recordsPerValue() const {
-    if (min_ > max_)
-        return 0;
-    const double range = double(std::int64_t(max_) - min_) + 1;
-    return double(wholeCount_) / std::min(range, double(wholeCount_));
+    return min_ > max_ ? 0 : recordsPerValueOf(min_, max_, wholeCount_);
 }
 
 void NumberColumn::prepareIndex() const {
@@ -377,6 +387,68 @@ std::optional<NumberColumn> NumberColumn::readStored(std::uint64_t length, std::
     if (!valid)
         return std::nullopt;
     return column;
+}
+
+std::optional<RecordList> NumberColumn::lookUpStored(std::uint64_t valuesLength, std::uint64_t indexLength,
+                                                     std::uint32_t records, double value,
+                                                     const PartReader& readValues,
+                                                     const PartReader& readIndex) {
+    StoredColumn head{};
+    if (records == 0 || valuesLength < sizeof head ||
+        !readValues(0, {reinterpret_cast<char*>(&head), sizeof head}))
+        return std::nullopt;
+    const std::uint32_t width = head.width;
+    if ((width != 1 && width != 2 && width != 4) || head.records != records ||
+        valuesLength != sizeof head + std::uint64_t(width) * records ||
+        indexLength != std::uint64_t(head.wholeCount) * sizeof(std::uint32_t) || head.wholeCount > records ||
+        (head.wholeCount > 0 && head.min > head.max) ||
+        (head.wholeCount == 0 && !(head.min == 0 && head.max == -1)))
+        return std::nullopt;
+    if (head.wholeCount > 0 &&
+        !isSelective(recordsPerValueOf(head.min, head.max, head.wholeCount), double(records)))
+        return std::nullopt; // the column does not index
+    const auto wanted = wholeOf<std::int32_t>(value);
+    if (!wanted || head.wholeCount == 0 || *wanted < head.min || *wanted > head.max)
+        return RecordList();
+
+    // The value at a position of the index; a record out of the table, or one without a value in
+    // the header's range, cannot be of this index.
+    bool sound = true;
+    const auto valueAt = [&](std::uint32_t position) -> std::int64_t {
+        std::uint32_t r = 0;
+        char bytes[4] = {};
+        std::optional<std::int32_t> v;
+        if (readIndex(std::uint64_t(position) * sizeof r, {reinterpret_cast<char*>(&r), sizeof r}) &&
+            r < records && readValues(sizeof head + std::uint64_t(r) * width, {bytes, width}))
+            v = width == 1   ? storedWhole<std::int8_t>(bytes)
+                : width == 2 ? storedWhole<std::int16_t>(bytes)
+                             : storedWhole<std::int32_t>(bytes);
+        if (!v || *v < head.min || *v > head.max) {
+            sound = false;
+            return 0;
+        }
+        return *v;
+    };
+    const auto firstAbove = [&](std::int64_t bound) { // the first position whose value is above bound
+        std::uint32_t low = 0, high = head.wholeCount;
+        while (sound && low < high) {
+            const std::uint32_t mid = low + (high - low) / 2;
+            if (valueAt(mid) <= bound)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    };
+    const std::uint32_t first = firstAbove(std::int64_t(*wanted) - 1), last = firstAbove(*wanted);
+    if (!sound || last < first)
+        return std::nullopt;
+    RecordList found(last - first);
+    if (!readIndex(std::uint64_t(first) * sizeof(std::uint32_t),
+                   {reinterpret_cast<char*>(found.data()), found.size() * sizeof(std::uint32_t)}) ||
+        std::any_of(found.begin(), found.end(), [&](std::uint32_t r) { return r >= records; }))
+        return std::nullopt;
+    return found;
 }
 
 bool NumberColumn::adoptIndex(RecordList order) const {

@@ -60,6 +60,14 @@ public:
     using PieceReader = std::function<bool(std::span<char> head, std::span<char> values)>;
     static std::optional<NumberColumn> readStored(std::uint64_t length, std::uint32_t records,
                                                   const PieceReader& read);
+    // The records whose value equals value, found in a stored column and its stored index without
+    // reading either whole: a binary search that reads a value and an index entry at each step.
+    // readValues(at, out) and readIndex(at, out) read bytes of the two; nothing when a read fails,
+    // the column does not index (indexes()) or what is read cannot be such a column and index.
+    using PartReader = std::function<bool(std::uint64_t at, std::span<char> out)>;
+    static std::optional<RecordList> lookUpStored(std::uint64_t valuesLength, std::uint64_t indexLength,
+                                                  std::uint32_t records, double value,
+                                                  const PartReader& readValues, const PartReader& readIndex);
     // The index as recordsInOrder() gives it, taken from the aid cache: false (and nothing
     // changed) when it cannot be one, of another length or naming records the column does not
     // have. That it is the order of these values is the cache's checksum's to vouch for: checking

@@ -205,6 +205,12 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
     const auto number = numericValue(value);
     if (!number)
         return false;
+    if (!candidates_)
+        if (auto found = version_->cachedRecordsWith(columnIndex, *number)) {
+            range_ = std::move(*found);
+            candidates_ = range_;
+            return true;
+        }
     const NumberColumn& values = version_->numbers(columnIndex);
     if (values.indexes() && !candidates_) {
         candidates_ =
@@ -270,14 +276,10 @@ void TableScan::sortGathered(int column, bool descending) {
                                version_->table().codePage()},
                               descending);
         } else {
-            RecordList records;
-            for (const auto& [r, position] : held)
-                records.push_back(r);
-            version_->sortRecords(records, column, descending); // from the column's values
-            for (std::size_t i = 0; i < records.size(); ++i)
-                order[i] = std::uint32_t(
-                    std::lower_bound(held.begin(), held.end(), std::pair(records[i], std::size_t(0))) -
-                    held.begin());
+            // From the records' bytes: loading the column would read a value of every record.
+            TableVersion::sortByNumber(
+                order, [&](std::uint32_t i) { return version_->numberIn(bytesAt(held[i].second), column); },
+                descending);
         }
         for (std::size_t i = 0; i < order.size(); ++i)
             sourceOf[i] = held[order[i]].second;

@@ -77,7 +77,7 @@ private:
     bool exactCandidates_ = false; // the candidates are exactly the records the first filter accepts
     bool prefiltered_ = false;     // every candidate is accepted
     int orderedBy_ = -1;           // the column whose ascending order the candidates are in
-    RecordList range_;             // the records of a LIKE's literal start
+    RecordList range_;             // the records of a LIKE's literal start, or of one number
     RecordList sorted_;            // the accepted records in the plan's order, when sorted here
     std::size_t position_ = 0;     // into candidates_, or a record number
     std::size_t end_ = 0;

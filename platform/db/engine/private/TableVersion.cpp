@@ -253,6 +253,23 @@ const NumberColumn& TableVersion::indexedNumbers(int column) const {
     return values;
 }
 
+std::optional<RecordList> TableVersion::cachedRecordsWith(int column, double value) const {
+    const AidCache* cache = aids();
+    if (!cache || numbers_.contains(column))
+        return std::nullopt;
+    const auto valuesLength = cache->length(AidKind::NumberValues, column);
+    const auto indexLength = cache->length(AidKind::NumberIndex, column);
+    if (!valuesLength || !indexLength)
+        return std::nullopt;
+    const auto reader = [&](AidKind kind) {
+        return [cache, kind, column](std::uint64_t at, std::span<char> out) {
+            return cache->readPart(kind, column, at, out);
+        };
+    };
+    return NumberColumn::lookUpStored(*valuesLength, *indexLength, table_->recordCount(), value,
+                                      reader(AidKind::NumberValues), reader(AidKind::NumberIndex));
+}
+
 NumberSample TableVersion::sampleNumbers(int column) const {
     auto [it, added] = samples_.try_emplace(column);
     if (!added)
@@ -358,11 +375,18 @@ void TableVersion::sortRecords(RecordList& records, int column, bool descending)
         return;
     }
     const NumberColumn& values = numbers(column);
+    sortByNumber(
+        records, [&](std::uint32_t r) { return values.value(r); }, descending);
+}
+
+void TableVersion::sortByNumber(RecordList& records,
+                                const std::function<std::optional<double>(std::uint32_t)>& valueOf,
+                                bool descending) {
     constexpr double kNullKey = -std::numeric_limits<double>::infinity(); // NULL sorts before every number
     LargeVector<std::pair<double, std::uint32_t>> keyed;
     keyed.reserve(records.size());
     for (const std::uint32_t r : records)
-        keyed.emplace_back(values.value(r).value_or(kNullKey), r);
+        keyed.emplace_back(valueOf(r).value_or(kNullKey), r);
     std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return descending ? a.first > b.first : a.first < b.first;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,11 @@ public:
     bool numbersAtHand(int column) const;
     // The same with its index ready (NumberColumn::records) when its values are whole.
     const NumberColumn& indexedNumbers(int column) const;
+    // The records (not deleted) whose numeric column equals value, when the aid cache's column and
+    // index of it answer without being read whole: a search for one number reads a few blocks of
+    // them instead of megabytes. Nothing when the column is already in memory (indexedNumbers()
+    // serves), or the cache cannot answer.
+    std::optional<RecordList> cachedRecordsWith(int column, double value) const;
     // The planner's figures for a Number or Binary column, from a sample taken at the first call.
     NumberSample sampleNumbers(int column) const;
     // A text column's first four bytes of every record as LIKE keys (likeKeyTable), packed with the first
@@ -90,6 +96,11 @@ public:
     // with NULL first; equal values keep their record order. Descending reverses the order of the
     // values, not of the records that share one.
     void sortRecords(RecordList& records, int column, bool descending) const;
+    // Sorts by numbers as sortRecords() does, with the value of each record given by valueOf: for
+    // records whose values are read from their bytes rather than from the column.
+    static void sortByNumber(RecordList& records,
+                             const std::function<std::optional<double>(std::uint32_t)>& valueOf,
+                             bool descending);
     // Every record (not deleted) in that order, sorted at the first call.
     const RecordList& sortedRecords(int column, bool descending) const;
     // A Text column's field in every record, as the collation reads it.
