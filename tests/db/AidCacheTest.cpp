@@ -250,6 +250,37 @@ TEST_F(AidCacheTest, ABadCacheNeverChangesAResultAndIsWrittenAnew) {
     }
 }
 
+// An ordered statement reads the cached order as far as it gets; a damaged block on the way gives
+// no other row, and the order is built again.
+TEST_F(AidCacheTest, ADamagedBlockInAnOrderReadAsItGoesChangesNoRow) {
+    expectEveryPairAgrees("filling the cache");
+    const QString byFm = QStringLiteral("select fm, rowid from tel order by fm");
+    // The order as the cache holds it, record numbers of four bytes: the sixth block is found
+    // there by its bytes and damaged.
+    const QStringList order =
+        QueryRunner(directory->path()).column(QStringLiteral("select rowid from (%1)").arg(byFm));
+    constexpr int kPerBlock = 1024;
+    ASSERT_GT(order.size(), 6 * kPerBlock);
+    QByteArray block;
+    for (int i = 5 * kPerBlock; i < 6 * kPerBlock; ++i) {
+        const std::uint32_t r = order[i].toUInt();
+        block.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    QByteArray bytes = readAll(cacheFile());
+    const qsizetype at = bytes.indexOf(block);
+    ASSERT_GE(at, 0);
+    bytes[at + 100] = char(bytes[at + 100] ^ 1);
+    writeAll(cacheFile(), bytes);
+
+    for (const QString& sql : {byFm + QStringLiteral(" limit 20"), byFm}) {
+        const Pair* pair = std::find_if(std::begin(kPairs), std::end(kPairs),
+                                        [&](const Pair& p) { return sql == QString::fromUtf8(p.served); });
+        ASSERT_NE(pair, std::end(kPairs)) << sql.toStdString();
+        EXPECT_TRUE(QueryRunner(directory->path()).rows(sql) == plainRows(*pair)) << sql.toStdString();
+    }
+    expectCacheComplete("the order built again");
+}
+
 TEST_F(AidCacheTest, AStaleCacheIsNotServedForAReplacedTable) {
     expectEveryPairAgrees("filling the cache for the first table");
     const QByteArray old = readAll(cacheFile());

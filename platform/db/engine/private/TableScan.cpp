@@ -108,6 +108,7 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     predicates_.clear();
     driver_ = {};
     candidates_.reset();
+    streamedColumn_ = -1;
     orderedBy_ = -1;
     prefiltered_ = false;
     exactCandidates_ = false;
@@ -130,6 +131,8 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
 
 void TableScan::next() {
     ++position_;
+    if (streamedColumn_ >= 0 && position_ < end_ && position_ >= candidates_->size())
+        readMoreOrder();
     settle();
 }
 
@@ -230,7 +233,8 @@ bool TableScan::addNumberEquality(int columnIndex, sqlite3_value* value) {
 void TableScan::sortAccepted(int column, bool descending) {
     constexpr std::size_t kPickedShare = 8; // of the table's records, at least
     if (predicates_.empty() && !candidates_) {
-        candidates_ = version_->sortedRecords(column, descending);
+        if (descending || !streamOrder(column))
+            candidates_ = version_->sortedRecords(column, descending);
     } else if (gathers_) {
         sortGathered(column, descending);
         candidates_ = sorted_;
@@ -249,7 +253,36 @@ void TableScan::sortAccepted(int column, bool descending) {
     }
     prefiltered_ = true;
     position_ = 0;
-    end_ = candidates_->size();
+    if (streamedColumn_ < 0)
+        end_ = candidates_->size();
+}
+
+// A statement that stops after a few rows then reads a few blocks of the order, not all of it.
+bool TableScan::streamOrder(int column) {
+    constexpr std::uint32_t kFirstPart = 1024; // records: one block of the cache
+    auto part = version_->cachedOrderPart(column, 0, kFirstPart);
+    if (!part)
+        return false;
+    streamed_ = std::move(part->records);
+    candidates_ = streamed_;
+    streamedColumn_ = column;
+    end_ = part->total;
+    return true;
+}
+
+// Reads as much of the order again as was read so far. A part the cache cannot give (a damaged
+// block) is taken from the order read whole instead, built again if need be: the same order, whose
+// records before the position are those already given.
+void TableScan::readMoreOrder() {
+    const auto read = std::uint32_t(streamed_.size());
+    if (auto part = version_->cachedOrderPart(streamedColumn_, read, read)) {
+        streamed_.insert(streamed_.end(), part->records.begin(), part->records.end());
+        candidates_ = streamed_;
+    } else {
+        candidates_ = version_->sortedRecords(streamedColumn_, false);
+        end_ = candidates_->size();
+        streamedColumn_ = -1;
+    }
 }
 
 // Sorts the accepted records, reading their copies where the sort needs their bytes, and keeps the

@@ -57,6 +57,10 @@ private:
     bool addTextEquality(const Column& column, int columnIndex, sqlite3_value* value);
     bool addNumberEquality(int columnIndex, sqlite3_value* value);
     void sortAccepted(int column, bool descending);
+    // Takes the first records of a column's cached order as the candidates, the rest as the scan
+    // reaches them (readMoreOrder): false when the cache does not hold the order.
+    bool streamOrder(int column);
+    void readMoreOrder();
     // Keeps the accepted records (sorted_) as they come in order, a column's order of the table's records.
     void pickInOrder(std::span<const std::uint32_t> order, std::size_t records);
     bool accepts(std::uint32_t record, const char* bytes) const;
@@ -79,6 +83,8 @@ private:
     int orderedBy_ = -1;           // the column whose ascending order the candidates are in
     RecordList range_;             // the records of a LIKE's literal start, or of one number
     RecordList sorted_;            // the accepted records in the plan's order, when sorted here
+    RecordList streamed_;          // the part of a cached order read so far, when streamed
+    int streamedColumn_ = -1;      // the column whose order is streamed
     std::size_t position_ = 0;     // into candidates_, or a record number
     std::size_t end_ = 0;
     // Whether the candidates' records are copied out of the file rather than read in the mapping:

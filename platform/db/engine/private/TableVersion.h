@@ -103,6 +103,15 @@ public:
                              bool descending);
     // Every record (not deleted) in that order, sorted at the first call.
     const RecordList& sortedRecords(int column, bool descending) const;
+    // Records [from, from + count) of the ascending order of sortedRecords(column, false), read from
+    // the aid cache's copy of it without reading it whole, with the length of the whole order:
+    // the first rows of an ordered statement that stops early. Nothing when the order is in memory
+    // (sortedRecords() serves), or the cache cannot answer.
+    struct OrderPart {
+        RecordList records;
+        std::uint32_t total = 0;
+    };
+    std::optional<OrderPart> cachedOrderPart(int column, std::uint32_t from, std::uint32_t count) const;
     // A Text column's field in every record, as the collation reads it.
     TextField textField(int column) const;
 
