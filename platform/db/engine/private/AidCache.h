@@ -40,9 +40,9 @@ enum class AidKind : std::uint32_t {
 // identity and header; one that is missing, stale, cut short, of another format or corrupt is
 // ignored as a whole, and a section whose checksum fails is ignored on its own, so a bad cache only
 // costs the time to build the aids again. Every block of 4 KiB of a section has a checksum of its
-// own, so that a search that reads a few blocks checks what it reads and no more. Sections are read with
-// pread() into memory of huge pages (LargeMemory): a file changed under the reader gives a short read, never
-// a fault.
+// own, so that a search that reads a few blocks checks what it reads and no more. Sections are read
+// with pread() into memory of huge pages (LargeMemory): a file changed under the reader gives a
+// short read, never a fault.
 //
 // The file is written anew (a temporary file renamed over it) at a flush after aids were added; a cache
 // folder that cannot be written only means the aids are built again by the next process.

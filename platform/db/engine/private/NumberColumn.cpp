@@ -299,6 +299,13 @@ struct StoredColumn {
 };
 static_assert(sizeof(StoredColumn) == 24);
 
+// Whether a stored header can be that of a column of that many records whose values take that
+// many bytes.
+bool headFits(const StoredColumn& head, std::uint64_t valueBytes, std::uint32_t records) {
+    return head.records == records && std::uint64_t(head.width) * records == valueBytes &&
+           (head.wholeCount > 0 ? head.min <= head.max : head.min == 0 && head.max == -1);
+}
+
 // A storage's values, whatever their type.
 template <class S> auto& valuesOf(S& s) {
     if constexpr (std::is_same_v<std::remove_const_t<S>, LargeVector<double>>)
@@ -358,9 +365,8 @@ std::optional<NumberColumn> NumberColumn::readStored(std::uint64_t length, std::
     }
     StoredColumn head{};
     const std::span<char> values = std::visit([](auto& s) { return bytesOf(s); }, column.storage_);
-    if (!read({reinterpret_cast<char*>(&head), sizeof head}, values) || head.records != records ||
-        std::size_t(head.width) * records != values.size() || (head.wholeCount > 0 && head.min > head.max) ||
-        (head.wholeCount == 0 && !(head.min == 0 && head.max == -1)))
+    if (!read({reinterpret_cast<char*>(&head), sizeof head}, values) ||
+        !headFits(head, values.size(), records))
         return std::nullopt;
     column.min_ = head.min;
     column.max_ = head.max;
@@ -398,11 +404,8 @@ std::optional<RecordList> NumberColumn::lookUpStored(std::uint64_t valuesLength,
         !readValues(0, {reinterpret_cast<char*>(&head), sizeof head}))
         return std::nullopt;
     const std::uint32_t width = head.width;
-    if ((width != 1 && width != 2 && width != 4) || head.records != records ||
-        valuesLength != sizeof head + std::uint64_t(width) * records ||
-        indexLength != std::uint64_t(head.wholeCount) * sizeof(std::uint32_t) || head.wholeCount > records ||
-        (head.wholeCount > 0 && head.min > head.max) ||
-        (head.wholeCount == 0 && !(head.min == 0 && head.max == -1)))
+    if ((width != 1 && width != 2 && width != 4) || !headFits(head, valuesLength - sizeof head, records) ||
+        head.wholeCount > records || indexLength != std::uint64_t(head.wholeCount) * sizeof(std::uint32_t))
         return std::nullopt;
     if (head.wholeCount > 0 &&
         !isSelective(recordsPerValueOf(head.min, head.max, head.wholeCount), double(records)))

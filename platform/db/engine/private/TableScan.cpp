@@ -270,12 +270,17 @@ bool TableScan::streamOrder(int column) {
     return true;
 }
 
-// Reads as much of the order again as was read so far. A part the cache cannot give (a damaged
-// block) is taken from the order read whole instead, built again if need be: the same order, whose
-// records before the position are those already given.
+// Reads as much of the order again as was read so far. Past an eighth of it, or where the cache
+// cannot give a part (a damaged block), the order is read whole instead (built again if need be),
+// and kept for the statements that follow: the same order, whose records before the position are
+// those already given.
 void TableScan::readMoreOrder() {
+    constexpr std::size_t kStreamedShare = 8; // of the order, at most
     const auto read = std::uint32_t(streamed_.size());
-    if (auto part = version_->cachedOrderPart(streamedColumn_, read, read)) {
+    std::optional<TableVersion::OrderPart> part;
+    if (std::size_t(read) * 2 * kStreamedShare <= end_)
+        part = version_->cachedOrderPart(streamedColumn_, read, read);
+    if (part) {
         streamed_.insert(streamed_.end(), part->records.begin(), part->records.end());
         candidates_ = streamed_;
     } else {

@@ -254,12 +254,18 @@ const NumberColumn& TableVersion::indexedNumbers(int column) const {
 }
 
 std::optional<RecordList> TableVersion::cachedRecordsWith(int column, double value) const {
+    // A search reads some forty blocks of 4 KiB, about as long as reading half a megabyte whole. A
+    // smaller column and index cost less to read whole, and so does a column searched again and
+    // again, as the inner table of a join is: from then on its searches are made in memory.
+    constexpr std::uint64_t kSearchedBytes = std::uint64_t(512) << 10;
+    constexpr int kSearchesBeforeReading = 8;
     const AidCache* cache = aids();
     if (!cache || numbers_.contains(column))
         return std::nullopt;
     const auto valuesLength = cache->length(AidKind::NumberValues, column);
     const auto indexLength = cache->length(AidKind::NumberIndex, column);
-    if (!valuesLength || !indexLength)
+    if (!valuesLength || !indexLength || *valuesLength + *indexLength < kSearchedBytes ||
+        ++searches_[column] > kSearchesBeforeReading)
         return std::nullopt;
     const auto reader = [&](AidKind kind) {
         return [cache, kind, column](std::uint64_t at, std::span<char> out) {

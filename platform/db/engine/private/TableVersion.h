@@ -77,8 +77,8 @@ public:
     const NumberColumn& indexedNumbers(int column) const;
     // The records (not deleted) whose numeric column equals value, when the aid cache's column and
     // index of it answer without being read whole: a search for one number reads a few blocks of
-    // them instead of megabytes. Nothing when the column is already in memory (indexedNumbers()
-    // serves), or the cache cannot answer.
+    // them instead of megabytes. Nothing when the column is in memory or small, or was searched so
+    // often that it is better read (indexedNumbers() serves then), or the cache cannot answer.
     std::optional<RecordList> cachedRecordsWith(int column, double value) const;
     // The planner's figures for a Number or Binary column, from a sample taken at the first call.
     NumberSample sampleNumbers(int column) const;
@@ -137,6 +137,7 @@ private:
     mutable std::unordered_map<int, NumberColumn> numbers_;
     mutable std::unordered_map<int, NumberSample> samples_;
     mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready
+    mutable std::unordered_map<int, int> searches_; // cachedRecordsWith() calls that read the cache
     mutable std::unique_ptr<AidCache> aids_;
     mutable std::optional<RecordSet> deleted_; // once a pass noted them
     mutable bool aidsOpened_ = false;
