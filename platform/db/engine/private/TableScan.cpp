@@ -287,6 +287,7 @@ void TableScan::readMoreOrder() {
         candidates_ = version_->sortedRecords(streamedColumn_, false);
         end_ = candidates_->size();
         streamedColumn_ = -1;
+        streamed_ = RecordList();
     }
 }
 
