@@ -339,9 +339,12 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
         {4 * kBlock, 16, true},
         {10 * kBlock + 84, 16, true}, // the end of the short last block
         {0, 0, true},
+        {kBlock, 2 * kBlock, true},       // whole blocks
+        {9 * kBlock, kBlock + 100, true}, // whole blocks to the end
         {3 * kBlock + 200, 16, false},
-        {2 * kBlock + 4090, 16, false}, // runs into the damaged block
-        {10 * kBlock + 90, 16, false},  // past the end
+        {2 * kBlock, 2 * kBlock, false}, // whole blocks, the damaged one among them
+        {2 * kBlock + 4090, 16, false},  // runs into the damaged block
+        {10 * kBlock + 90, 16, false},   // past the end
     };
     for (const auto& c : cases) {
         std::string part(c.length, '\0');

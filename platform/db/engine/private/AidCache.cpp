@@ -367,16 +367,23 @@ bool AidCache::readPart(AidKind kind, int column, std::uint64_t at, std::span<ch
         return true;
     const std::uint64_t first = at / kBlock, last = (at + out.size() - 1) / kBlock;
     const std::uint64_t from = first * kBlock, to = std::min(section->length, (last + 1) * kBlock);
-    std::string blocks(std::size_t(to - from), '\0');
-    if (!readAt(section->offset + from, blocks.data(), blocks.size()))
+    // Whole blocks are read where they are wanted; a part of a block, through a copy of the block.
+    std::string copy;
+    char* blocks = out.data();
+    if (from != at || to != at + out.size()) {
+        copy.resize(std::size_t(to - from));
+        blocks = copy.data();
+    }
+    if (!readAt(section->offset + from, blocks, to - from))
         return false;
     for (std::uint64_t b = first; b <= last; ++b) {
-        const std::string_view block =
-            std::string_view(blocks).substr(std::size_t((b - first) * kBlock), kBlock);
+        const std::uint64_t begin = (b - first) * kBlock;
+        const std::string_view block(blocks + begin, std::size_t(std::min(kBlock, to - from - begin)));
         if (checksum(block) != section->blockSums[std::size_t(b)])
             return false;
     }
-    std::memcpy(out.data(), blocks.data() + (at - from), out.size());
+    if (blocks != out.data())
+        std::memcpy(out.data(), blocks + (at - from), out.size());
     return true;
 }
 
