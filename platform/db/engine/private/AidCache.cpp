@@ -299,7 +299,7 @@ bool AidCache::readIndex() {
     for (std::uint32_t i = 0; i < h.sectionCount; ++i) {
         SectionEntry e{};
         std::memcpy(&e, index.data() + (entriesAt - sizeof(FileHeader)) + i * sizeof(SectionEntry), sizeof e);
-        if (e.offset % 8 != 0 || e.offset < dataAt || e.length > fileSize ||
+        if (e.offset % 8 != 0 || e.offset < dataAt || e.offset > fileSize || e.length > fileSize ||
             storedLength(e.length) > fileSize - e.offset)
             return false;
         sections_.try_emplace({e.kind, e.column}, Section{e.offset, e.length, e.checksum, {}});
