@@ -44,6 +44,9 @@ struct SectionEntry {
 static_assert(sizeof(SectionEntry) == 32);
 
 constexpr std::uint64_t kBlock = 4096;
+// Long reads go a stretch at a time, each checked as soon as it is read, so that the checksums find
+// the bytes still in the processor's cache.
+constexpr std::uint64_t kStretch = 64 * kBlock;
 
 constexpr std::uint64_t roundUp8(std::uint64_t n) {
     return (n + 7) & ~std::uint64_t(7);
@@ -343,13 +346,11 @@ bool AidCache::readInto(AidKind kind, int column, std::initializer_list<std::spa
         total += piece.size();
     if (!section || total != section->length)
         return false;
-    // Read and summed a stretch at a time, so that the sums find the bytes still in the cache.
-    constexpr std::size_t kStretch = 256 * 1024;
     BlockSums sums;
     std::uint64_t offset = section->offset;
     for (const std::span<char> piece : pieces) {
         for (std::size_t at = 0; at < piece.size(); at += kStretch) {
-            const std::size_t n = std::min(kStretch, piece.size() - at);
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(kStretch, piece.size() - at));
             if (!readAt(offset, piece.data() + at, n))
                 return false;
             sums.add({piece.data() + at, n});
@@ -374,13 +375,15 @@ bool AidCache::readPart(AidKind kind, int column, std::uint64_t at, std::span<ch
         copy.resize(std::size_t(to - from));
         blocks = copy.data();
     }
-    if (!readAt(section->offset + from, blocks, to - from))
-        return false;
-    for (std::uint64_t b = first; b <= last; ++b) {
-        const std::uint64_t begin = (b - first) * kBlock;
-        const std::string_view block(blocks + begin, std::size_t(std::min(kBlock, to - from - begin)));
-        if (checksum(block) != section->blockSums[std::size_t(b)])
+    for (std::uint64_t done = from; done < to; done += kStretch) {
+        const std::uint64_t n = std::min(kStretch, to - done);
+        char* stretch = blocks + (done - from);
+        if (!readAt(section->offset + done, stretch, n))
             return false;
+        for (std::uint64_t begin = 0; begin < n; begin += kBlock)
+            if (checksum({stretch + begin, std::size_t(std::min(kBlock, n - begin))}) !=
+                section->blockSums[std::size_t((done + begin) / kBlock)])
+                return false;
     }
     if (blocks != out.data())
         std::memcpy(out.data(), blocks + (at - from), out.size());
@@ -397,14 +400,21 @@ std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const 
     return bytes;
 }
 
-std::optional<RecordList> AidCache::readRecords(AidKind kind, int column) const {
+std::optional<std::uint32_t> AidCache::recordsIn(AidKind kind, int column) const {
     const auto size = length(kind, column);
     if (!size || *size % sizeof(std::uint32_t) != 0 || *size / sizeof(std::uint32_t) > key_.recordCount)
         return std::nullopt;
-    RecordList records(std::size_t(*size / sizeof(std::uint32_t)));
-    if (!readInto(
-            kind, column,
-            {std::span(reinterpret_cast<char*>(records.data()), records.size() * sizeof(std::uint32_t))}))
+    return std::uint32_t(*size / sizeof(std::uint32_t));
+}
+
+std::optional<RecordList> AidCache::readRecords(AidKind kind, int column, std::uint32_t from,
+                                                std::uint32_t count) const {
+    const auto total = recordsIn(kind, column);
+    if (!total || from > *total)
+        return std::nullopt;
+    RecordList records(std::min(count, *total - from));
+    if (!readPart(kind, column, std::uint64_t(from) * sizeof(std::uint32_t),
+                  {reinterpret_cast<char*>(records.data()), records.size() * sizeof(std::uint32_t)}))
         return std::nullopt;
     if (std::any_of(records.begin(), records.end(), [&](std::uint32_t r) { return r >= key_.recordCount; }))
         return std::nullopt;

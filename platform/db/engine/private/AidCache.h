@@ -75,8 +75,12 @@ public:
     bool readPart(AidKind kind, int column, std::uint64_t at, std::span<char> out) const;
     // A section's bytes when the file holds it whole and its checksum holds.
     std::optional<LargeVector<char>> read(AidKind kind, int column) const;
-    // A section of 32-bit record numbers, each below the key's record count.
-    std::optional<RecordList> readRecords(AidKind kind, int column) const;
+    // How many 32-bit record numbers a section holds, when it can be a section of them.
+    std::optional<std::uint32_t> recordsIn(AidKind kind, int column) const;
+    // Numbers [from, from + count) of a section of 32-bit record numbers (all of them by default;
+    // fewer at its end), each below the key's record count: nothing when a read or a check fails.
+    std::optional<RecordList> readRecords(AidKind kind, int column, std::uint32_t from = 0,
+                                          std::uint32_t count = UINT32_MAX) const;
 
     // Adds a section, written by the next flush() with every section the file holds: head, then
     // body. The body is not copied: the caller keeps those bytes, unchanged, until flush().

@@ -432,8 +432,8 @@ std::optional<RecordList> NumberColumn::lookUpStored(std::uint64_t valuesLength,
         }
         return *v;
     };
-    const auto firstAbove = [&](std::int64_t bound) { // the first position whose value is above bound
-        std::uint32_t low = 0, high = head.wholeCount;
+    // The first position in [low, high) whose value is above bound, else high.
+    const auto firstAbove = [&](std::int64_t bound, std::uint32_t low, std::uint32_t high) {
         while (sound && low < high) {
             const std::uint32_t mid = low + (high - low) / 2;
             if (valueAt(mid) <= bound)
@@ -443,7 +443,15 @@ std::optional<RecordList> NumberColumn::lookUpStored(std::uint64_t valuesLength,
         }
         return low;
     };
-    const std::uint32_t first = firstAbove(std::int64_t(*wanted) - 1), last = firstAbove(*wanted);
+    const std::uint32_t first = firstAbove(std::int64_t(*wanted) - 1, 0, head.wholeCount);
+    // A value holds few records (the column indexes): the end of its run is looked for near its
+    // start, in steps that double, before a search between the last two steps.
+    std::uint32_t low = first, high = first;
+    for (std::uint64_t step = 1; sound && high < head.wholeCount && valueAt(high) <= *wanted; step *= 2) {
+        low = high + 1;
+        high = std::uint32_t(std::min<std::uint64_t>(head.wholeCount, high + step));
+    }
+    const std::uint32_t last = firstAbove(*wanted, low, high);
     if (!sound || last < first)
         return std::nullopt;
     RecordList found(last - first);

@@ -482,21 +482,11 @@ std::optional<TableVersion::OrderPart> TableVersion::cachedOrderPart(int column,
     const AidCache* cache = aids();
     if (!cache || sortedRecords_.contains(column * 2))
         return std::nullopt;
-    const auto length = cache->length(AidKind::Order, column);
-    const std::uint32_t n = table_->recordCount();
-    if (!length || *length % sizeof(std::uint32_t) != 0 || *length / sizeof(std::uint32_t) > n)
+    const auto total = cache->recordsIn(AidKind::Order, column);
+    auto records = total ? cache->readRecords(AidKind::Order, column, from, count) : std::nullopt;
+    if (!records)
         return std::nullopt;
-    OrderPart part;
-    part.total = std::uint32_t(*length / sizeof(std::uint32_t));
-    if (from > part.total)
-        return std::nullopt;
-    part.records.resize(std::min(count, part.total - from));
-    if (!cache->readPart(
-            AidKind::Order, column, std::uint64_t(from) * sizeof(std::uint32_t),
-            {reinterpret_cast<char*>(part.records.data()), part.records.size() * sizeof(std::uint32_t)}) ||
-        std::any_of(part.records.begin(), part.records.end(), [n](std::uint32_t r) { return r >= n; }))
-        return std::nullopt;
-    return part;
+    return OrderPart{std::move(*records), *total};
 }
 
 const std::vector<std::uint32_t>& TableVersion::recordsWithText(int column, std::string_view raw) const {
