@@ -21,6 +21,7 @@ build=$(cd "${KVARSEL_BUILD_DIR:-$root/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
+floorRuns=21 # short processes: more runs to steady their medians
 
 for tool in ogr2ogr sqlite3 python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh --bench" >&2; exit 1; }
@@ -51,16 +52,18 @@ actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
 start = time.perf_counter_ns()
 pid = os.posix_spawnp(sys.argv[1], sys.argv[1:], dict(os.environ), file_actions=actions)
 _, _, usage = os.wait4(pid, 0)
-wall = (time.perf_counter_ns() - start) // 1_000_000
-print(wall, int((usage.ru_utime + usage.ru_stime) * 1000))
+wall = (time.perf_counter_ns() - start) / 1e6
+print(f"{wall:.2f}", f"{(usage.ru_utime + usage.ru_stime) * 1000:.2f}")
 PY
 }
 
 for dir in "${dirs[@]}"; do
   name=$(basename "$dir")
-  # The criteria: a subscriber in the middle of tel with a number and a street.
+  # The criteria: a subscriber in the middle of tel with a number and a street (the 500,000th of a
+  # million, as the figures have always been taken; the middle one of a smaller directory).
   IFS=$'\t' read -r nom street < <("$sql" "$dir" \
-    "select nom, n_ul from tel where nom is not null and n_ul > 0 limit 1 offset 500000" | tail -n 1)
+    "select nom, n_ul from tel where nom is not null and n_ul > 0 limit 1 offset
+      min(500000, (select count(*) from tel where nom is not null and n_ul > 0) / 2)" | tail -n 1)
   select="select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech from tel t,ulica u where t.n_ul = u.n_ul"
   names=(ByNumber StreetBySurname StreetList AllByNumberLimit20 AllBySurnameLimit20 SurnamePrefix)
   statements=(
@@ -82,6 +85,19 @@ for dir in "${dirs[@]}"; do
 
   export XDG_CACHE_HOME=$work/cache-$name
   : >"$work/$name.txt"
+  # What a process costs before any statement: the goal leaves a statement 2 x sqlite3 less these.
+  floorLabels=()
+  floor() {
+    for _ in $(seq $floorRuns); do
+      echo "floor${#floorLabels[@]} warm $(measure "${@:2}")"
+    done >>"$work/$name.txt"
+    floorLabels+=("$1")
+  }
+  "$sql" "$dir" "select 1" >/dev/null
+  floor "an empty program (true)" true
+  floor "sqlite3 :memory: select 1" sqlite3 :memory: "select 1"
+  floor "kvarsel-sql --version" "$sql" --version
+  floor "kvarsel-sql over the folder: select 1" "$sql" "$dir" "select 1"
   for i in "${!names[@]}"; do
     s=${statements[$i]}
     rows=$("$sql" "$dir" "select count(*) from ($s)" | tail -n 1)
@@ -100,7 +116,7 @@ for dir in "${dirs[@]}"; do
   done
   unset XDG_CACHE_HOME
 
-  python3 - "$work/$name.txt" "$dir" <<'PY'
+  python3 - "$work/$name.txt" "$dir" "${floorLabels[@]}" <<'PY'
 import os, statistics, sys
 path, folder = sys.argv[1], sys.argv[2]
 runs, rows, order = {}, {}, []
@@ -109,9 +125,9 @@ for line in open(path):
     if parts[1] == "rows":
         rows[parts[0]] = (parts[2], parts[3])
         continue
-    if parts[0] not in order:
+    if parts[0] not in order and not parts[0].startswith("floor"):
         order.append(parts[0])
-    runs.setdefault((parts[0], parts[1]), []).append((int(parts[2]), int(parts[3])))
+    runs.setdefault((parts[0], parts[1]), []).append((float(parts[2]), float(parts[3])))
 def med(n, kind, k):
     return statistics.median(r[k] for r in runs[(n, kind)])
 tel = os.path.getsize(os.path.join(folder, "tel.DBF"))
@@ -126,6 +142,9 @@ for n in order:
     print(f"{n:22} {ours_rows:>7} {lite:>5.0f} ({litec:>4.0f}) {cold:>11.0f} ({coldc:>5.0f}) {cold / max(lite, 1):>6.1f}"
           f" {warm:>6.0f} ({warmc:>4.0f}) {warm / max(lite, 1):>6.1f}{flag}")
 print("Goal: ours <= 2 x sqlite3 for every statement, both columns; the surname prefix keeps its lead.")
+print(f"Floors, medians of {len(runs[('floor0', 'warm')])} whole processes, wall ms (processor ms):")
+for i, label in enumerate(sys.argv[3:]):
+    print(f"  {label:38} {med(f'floor{i}', 'warm', 0):>5.1f} ({med(f'floor{i}', 'warm', 1):>4.0f})")
 PY
 done
 

@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 build=${KVARSEL_BUILD_DIR:-$root/build}
+# Search aids the tests' directories leave behind belong to this run, not to the user's cache folder.
+export XDG_CACHE_HOME=$build/test-cache
+rm -rf "$XDG_CACHE_HOME"
 (cd "$build" && ctest --output-on-failure -j2 --timeout 600)
 "$root/tests/package/check-package.sh"
 
