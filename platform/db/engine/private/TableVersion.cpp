@@ -357,13 +357,14 @@ const RecordList& TableVersion::prefixes(int column) const {
         const Column& c = columns_[column];
         const std::uint8_t* upper = likeKeyTable(table_->codePage());
         const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
-        it->second.resize(n);
+        RecordList& packedOf = it->second; // a lambda may not capture a structured binding (clang 14)
+        packedOf.resize(n);
         forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             std::uint32_t packed = 0;
             for (std::size_t k = 0; k < width; ++k)
                 packed |= std::uint32_t(upper[static_cast<std::uint8_t>(record[c.offset + int(k)])])
                           << (8 * k);
-            it->second[r] = packed;
+            packedOf[r] = packed;
         });
     }
     return it->second;

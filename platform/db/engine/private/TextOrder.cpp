@@ -159,7 +159,8 @@ public:
     void prefetch(const Hashed& h) const { __builtin_prefetch(&slots_[h.hash & (slots_.size() - 1)]); }
     // The number of text: its own when it has come before, else the next one.
     std::uint32_t numberOf(const Hashed& h, bool& added) {
-        const auto [text, hash] = h;
+        const std::string_view text = h.text;
+        const std::uint32_t hash = h.hash;
         const std::size_t at =
             slotFor(slots_, hash, [&](std::uint32_t number) { return textOf(number) == text; });
         added = slots_[at].number == kNone;
