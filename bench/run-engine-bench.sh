@@ -62,8 +62,8 @@ for dir in "${dirs[@]}"; do
   # The criteria: a subscriber in the middle of tel with a number and a street (the 500,000th of a
   # million, as the figures have always been taken; the middle one of a smaller directory).
   IFS=$'\t' read -r nom street < <("$sql" "$dir" \
-    "select nom, n_ul from tel where nom is not null and n_ul > 0 limit 1 offset
-      min(500000, (select count(*) from tel where nom is not null and n_ul > 0) / 2)" | tail -n 1)
+    "select nom, n_ul from tel where nom is not null and n_ul > 0 limit 1 offset (select
+      case when count(*) > 500000 then 500000 else count(*) / 2 end from tel where nom is not null and n_ul > 0)" | tail -n 1)
   select="select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech from tel t,ulica u where t.n_ul = u.n_ul"
   names=(ByNumber StreetBySurname StreetList AllByNumberLimit20 AllBySurnameLimit20 SurnamePrefix)
   statements=(
