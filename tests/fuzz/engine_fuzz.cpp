@@ -72,9 +72,14 @@ QStringList columnsOf(db::Connection& connection) {
 void query(const QString& tableFolder, std::optional<db::CodePage> codePage) {
     db::Connection connection(tableFolder, codePage);
     runToEnd(connection, QStringLiteral("select * from tel"));
-    runToEnd(connection, QStringLiteral("select count(*) from tel t, tel u where t.rowid = u.rowid"));
     for (QString column : columnsOf(connection)) {
         column = u'"' + column.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        // A join searches the inner table for each outer row, as a street's name is found for each
+        // subscriber; a few outer rows keep a table without an index from costing rows squared.
+        runToEnd(connection,
+                 QStringLiteral("select count(*) from (select %1 as k from tel limit 20) t, tel u "
+                                "where u.%1 = t.k")
+                     .arg(column));
         for (const QString& tail :
              {QStringLiteral("order by %1 limit 20"), QStringLiteral("order by %1 desc limit 20"),
               QStringLiteral("where %1 = 7 order by %1"), QStringLiteral("where %1 = 'A' order by %1"),
@@ -96,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         next.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         std::abort();
     next.close();
-    if (std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(table).constData()) != 0)
+    if (std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(table).constData()) !=
+        0)
         std::abort();
     try {
         query(folder(), codePages[size % 5]);
