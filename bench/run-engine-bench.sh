@@ -57,6 +57,14 @@ print(f"{wall:.2f}", f"{(usage.ru_utime + usage.ru_stime) * 1000:.2f}")
 PY
 }
 
+# A floor: LABEL COMMAND..., timed $floorRuns times into the directory's figures ($work/$name.txt).
+floor() {
+  for _ in $(seq $floorRuns); do
+    echo "floor${#floorLabels[@]} warm $(measure "${@:2}")"
+  done >>"$work/$name.txt"
+  floorLabels+=("$1")
+}
+
 for dir in "${dirs[@]}"; do
   name=$(basename "$dir")
   # The criteria: a subscriber in the middle of tel with a number and a street (the 500,000th of a
@@ -87,12 +95,6 @@ for dir in "${dirs[@]}"; do
   : >"$work/$name.txt"
   # What a process costs before any statement: the goal leaves a statement 2 x sqlite3 less these.
   floorLabels=()
-  floor() {
-    for _ in $(seq $floorRuns); do
-      echo "floor${#floorLabels[@]} warm $(measure "${@:2}")"
-    done >>"$work/$name.txt"
-    floorLabels+=("$1")
-  }
   "$sql" "$dir" "select 1" >/dev/null
   floor "an empty program (true)" true
   floor "sqlite3 :memory: select 1" sqlite3 :memory: "select 1"

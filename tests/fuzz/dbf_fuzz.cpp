@@ -1,5 +1,6 @@
 // libFuzzer target for the dBASE reader: any bytes either open as a table whose every field of
 // every record reads through every accessor, or raise DbError; nothing else may happen.
+#include "FuzzCodePage.h"
 #include "db/dbf/DbError.h"
 #include "db/dbf/DbfTable.h"
 
@@ -33,11 +34,8 @@ void readEverything(const db::DbfTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Not copied, so that a read past the input is a read past the fuzzer's buffer.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    // The override code page comes from the input's length, so every path of decoding is reached.
-    const std::optional<db::CodePage> codePages[] = {std::nullopt, db::CodePage::Cp1251, db::CodePage::Cp1252,
-                                                     db::CodePage::Cp866, db::CodePage::Utf8};
     try {
-        const auto table = db::DbfTable::openBytes(bytes, QStringLiteral("fuzz.DBF"), codePages[size % 5]);
+        const auto table = db::DbfTable::openBytes(bytes, QStringLiteral("fuzz.DBF"), fuzzCodePage(size));
         readEverything(*table);
         (void)table->fieldIndex(QStringLiteral("nom"));
     } catch (const db::DbError& e) {

@@ -4,44 +4,34 @@
 // sorts both ways, the column read as text); nothing else may happen. The reader alone is fuzzed by
 // dbf_fuzz; this one reaches what the engine builds over the records (number columns and their
 // indexes, sorted orders, the planner's samples, the scans).
+#include "FuzzCodePage.h"
 #include "db/dbf/DbError.h"
 #include "db/engine/Connection.h"
 #include "db/engine/Statement.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sqlite3.h>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 // One folder for the whole run, removed at its end, with an aid cache of its own (large tables keep
 // their aids there).
-std::string temporaryFolder;
-
-void removeTemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(temporaryFolder, ignored);
-}
-
 const QString& folder() {
+    static const QTemporaryDir dir;
     static const QString path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        temporaryFolder = std::string(tmp && *tmp ? tmp : "/tmp") + "/engine-fuzz-XXXXXX";
-        if (!::mkdtemp(temporaryFolder.data()))
+        if (!dir.isValid())
             std::abort();
-        std::atexit(removeTemporaryFolder);
-        ::setenv("XDG_CACHE_HOME", (temporaryFolder + "/cache").c_str(), 1);
-        return QString::fromStdString(temporaryFolder);
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+        return dir.path();
     }();
     return path;
 }
@@ -92,20 +82,18 @@ void query(const QString& tableFolder, std::optional<db::CodePage> codePage) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::optional<db::CodePage> codePages[] = {std::nullopt, db::CodePage::Cp1251, db::CodePage::Cp1252,
-                                                     db::CodePage::Cp866, db::CodePage::Utf8};
     // A new file each time (written beside, then renamed over the old one), so no identity repeats.
-    const QString table = folder() + QStringLiteral("/tel.DBF");
-    QFile next(table + QStringLiteral(".next"));
-    if (!next.open(QIODevice::WriteOnly) ||
-        next.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        std::abort();
-    next.close();
-    if (std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(table).constData()) !=
-        0)
-        std::abort();
+    const std::filesystem::path table =
+        QFile::encodeName(folder() + QStringLiteral("/tel.DBF")).toStdString();
+    const std::filesystem::path next = table.string() + ".next";
+    {
+        std::ofstream out(next, std::ios::binary | std::ios::trunc);
+        if (!out.write(reinterpret_cast<const char*>(data), std::streamsize(size)))
+            std::abort();
+    }
+    std::filesystem::rename(next, table);
     try {
-        query(folder(), codePages[size % 5]);
+        query(folder(), fuzzCodePage(size));
     } catch (const db::DbError& e) {
         (void)e.message();
     }
