@@ -1,6 +1,8 @@
 // A table file changed while a statement reads it: cut short, packed, rewritten at the same size,
 // appended to, or replaced by rename. Whatever the moment, the reader gets the old file's answer,
-// the new file's, or a clear error naming the file: never a signal, never rows of both.
+// the new file's, or a clear error naming the file: never a signal, never rows of both. Each case
+// runs on a file written just before it was opened, whose writes the kernel must report, and on one
+// last written an hour before, whose modification time tells them.
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
@@ -13,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +77,14 @@ std::vector<Change> changes() {
     };
 }
 
+void ageByAnHour(const QString& path) {
+    timespec times[2]{};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 const std::set<QString> kOldAnswer = {"ПЕРВЫЙ " + QString::number(kRecords)};
 
 std::set<QString> groups(QueryRunner& runner) {
@@ -82,16 +94,23 @@ std::set<QString> groups(QueryRunner& runner) {
     return answer;
 }
 
-class TableChangesTest : public ::testing::TestWithParam<std::size_t> {
+class TableChangesTest : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {
 protected:
-    TableChangesTest() : runner(dir.path()), change(changes()[GetParam()]) {
+    TableChangesTest()
+        : runner(dir.path()), change(changes()[std::get<0>(GetParam())]), aged(std::get<1>(GetParam())) {
         dir.writeStandard();
-        replaceFile(dir.file("tel.DBF"), oldBytes());
+        restoreOld();
     }
     QString path() const { return dir.file("tel.DBF"); }
+    void restoreOld() {
+        replaceFile(path(), oldBytes());
+        if (aged)
+            ageByAnHour(path());
+    }
     TestDirectory dir;
     QueryRunner runner;
     Change change;
+    bool aged;
 };
 
 // The window's case: a result open in a grid, the file changed, then the grid scrolled to the end.
@@ -130,7 +149,7 @@ TEST_P(TableChangesTest, AnOpenResultReadOnAfterTheChangeIsRightOrAnError) {
         } else {
             EXPECT_EQ(groups(runner), change.answer);
         }
-        replaceFile(path(), oldBytes());
+        restoreOld();
     }
 }
 
@@ -140,7 +159,7 @@ TEST_P(TableChangesTest, AStatementReadingWhileTheFileChangesGivesOneFilesAnswer
     std::mt19937 random(7);
     int errors = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
-        replaceFile(path(), oldBytes());
+        restoreOld();
         EXPECT_EQ(groups(runner), kOldAnswer); // opened before the change starts
         const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
         std::thread writer([&] {
@@ -161,13 +180,14 @@ TEST_P(TableChangesTest, AStatementReadingWhileTheFileChangesGivesOneFilesAnswer
     RecordProperty("errors", errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, TableChangesTest, ::testing::Range<std::size_t>(0, 5),
+INSTANTIATE_TEST_SUITE_P(Changes, TableChangesTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, 5), ::testing::Bool()),
                          [](const auto& info) {
-                             std::string name = changes()[info.param].name;
+                             std::string name = changes()[std::get<0>(info.param)].name;
                              for (char& c : name)
                                  if (c == ' ' || c == '-')
                                      c = '_';
-                             return name;
+                             return name + (std::get<1>(info.param) ? "_written_an_hour_before" : "");
                          });
 
 } // namespace

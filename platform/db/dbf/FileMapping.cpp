@@ -7,7 +7,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -24,6 +26,28 @@ FileIdentity identityOf(const struct stat& st) {
     id.size = std::int64_t(st.st_size);
     id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return id;
+}
+
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether any later write to the file will show in its modification time. A write stamps the file
+// with the time of its clock tick, rounded down to the file system's resolution, so a write in the
+// same tick as the last one, or within the same two seconds on FAT, keeps the time. A file whose time
+// lies further back than that can be told changed by its time alone; only one written just now (or
+// stamped in the future) needs the kernel to report its writes. That is rare for a directory, and
+// worth telling apart: a process that ever watched a file waits at its exit for the kernel to tear
+// the watch down, several milliseconds, more than a whole lookup takes.
+bool writesShowInTime(const struct stat& st) {
+    constexpr std::int64_t kCoarsestStampNs = 3'000'000'000; // FAT's two seconds and a clock tick
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return false;
+    const std::int64_t nowNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return identityOf(st).mtimeNs < nowNs - kCoarsestStampNs;
 }
 
 [[noreturn]] void fail(const QString& path, int error) {
@@ -72,12 +96,14 @@ std::unique_ptr<FileMapping> FileMapping::open(const QString& path) {
             fail(path, errno);
     }
     // The descriptor stays open: it tells whether the file opened is changed in place later.
-    return std::unique_ptr<FileMapping>(new FileMapping(file.release(), data, size, identityOf(st)));
+    return std::unique_ptr<FileMapping>(
+        new FileMapping(file.release(), data, size, identityOf(st), !writesShowInTime(st)));
 }
 
-FileMapping::FileMapping(int fd, void* data, std::size_t size, FileIdentity identity)
+FileMapping::FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, bool watchWrites)
     : fd_(fd), data_(data), size_(size), identity_(identity),
-      watchSlot_(data ? MappedFaults::watch(data, size) : -1), changesWatch_(FileChanges::watch(fd)),
+      watchSlot_(data ? MappedFaults::watch(data, size) : -1),
+      changesWatch_(watchWrites ? FileChanges::watch(fd) : -1),
       writesAtOpen_(FileChanges::writes(changesWatch_)) {
     if (data)
         std::memcpy(header_.data(), data, std::min(size, kHeaderBytes));
@@ -114,12 +140,29 @@ bool FileMapping::cutShort() const {
 }
 
 bool FileMapping::writtenSinceOpen() const {
-    return cutShort() || FileChanges::writes(changesWatch_) != writesAtOpen_;
+    if (changesWatch_ >= 0)
+        return cutShort() || FileChanges::writes(changesWatch_) != writesAtOpen_;
+    // Unwatched, only the file's times tell, and a system call for each value read would cost more
+    // than the reading: the file is looked at again once a little time has passed.
+    constexpr std::int64_t kLookAgainNs = 100'000;
+    if (steadyNs() - lastLookNs_.load(std::memory_order_relaxed) >= kLookAgainNs)
+        return changedInPlace();
+    return cutShort() || changeSeen_.load(std::memory_order_relaxed);
 }
 
 bool FileMapping::changedInPlace() const {
+    lastLookNs_.store(steadyNs(), std::memory_order_relaxed);
+    if (changeSeen_.load(std::memory_order_relaxed) || lookChanged()) {
+        changeSeen_.store(true, std::memory_order_relaxed); // the file opened does not come back
+        return true;
+    }
+    return false;
+}
+
+bool FileMapping::lookChanged() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || writtenSinceOpen())
+    if (::fstat(fd_, &st) != 0 || cutShort() ||
+        (changesWatch_ >= 0 && FileChanges::writes(changesWatch_) != writesAtOpen_))
         return true;
     const FileIdentity now = identityOf(st);
     if (now.size != identity_.size || now.mtimeNs != identity_.mtimeNs)

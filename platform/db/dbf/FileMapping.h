@@ -38,20 +38,24 @@ public:
     // other header bytes, or cut short under a read.
     bool changedInPlace() const;
     // The part of changedInPlace() that costs no system call while nothing happened: written to
-    // (where the kernel reports writes) or cut short under a read.
+    // (where the kernel reports writes: for a file written so shortly before it was opened that its
+    // modification time may not move again) or cut short under a read.
     bool writtenSinceOpen() const;
 
 private:
     static constexpr std::size_t kHeaderBytes = 32;
-    FileMapping(int fd, void* data, std::size_t size, FileIdentity identity);
+    FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, bool watchWrites);
+    bool lookChanged() const;
     int fd_;
     void* data_;
     std::size_t size_;
     FileIdentity identity_;
     int watchSlot_;
-    int changesWatch_; // see FileChanges
+    int changesWatch_; // see FileChanges; -1 where the modification time tells every write
     std::uint64_t writesAtOpen_;
     mutable std::atomic<bool> cutShortUnderCopy_{false};
+    mutable std::atomic<std::int64_t> lastLookNs_{0}; // steady clock at the last changedInPlace()
+    mutable std::atomic<bool> changeSeen_{false};
     std::array<char, kHeaderBytes> header_{}; // the first bytes as opened
 };
 
