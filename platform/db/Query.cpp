@@ -615,16 +615,19 @@ QStringList TQuery::columnNames() const {
     return d->columnNames;
 }
 
-QVariant TQuery::columnValue(qint64 row, int column) const {
+CellValue TQuery::columnCell(qint64 row, int column) const {
     if (!d->isKept(row) || column < 0 || column >= d->columnCount)
-        return QVariant();
-    CellValue cell;
+        return CellValue::null();
     try {
-        cell = d->cell(row, column);
+        return d->cell(row, column);
     } catch (const DbError& e) {
         const_cast<TQuery*>(this)->reportReadFailure(e.message());
-        return QVariant();
+        return CellValue::null();
     }
+}
+
+QVariant TQuery::columnValue(qint64 row, int column) const {
+    const CellValue cell = columnCell(row, column);
     switch (cell.type) {
     case CellValue::Type::Null:
         return QVariant();

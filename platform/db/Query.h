@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/dbf/DbError.h"
+#include "db/engine/CellValue.h"
 
 #include <QObject>
 #include <QStringList>
@@ -87,6 +88,9 @@ public:
     // A fetched row's value of a result column as the engine gave it, whatever the fields are:
     // qlonglong, double, QString, or an invalid QVariant for NULL.
     QVariant columnValue(qint64 row, int column) const;
+    // The same without converting it: text is UTF-8 and valid only until the next call. A row or
+    // column not kept, or one that can no longer be read (see readFailed), gives NULL.
+    CellValue columnCell(qint64 row, int column) const;
 
     // Open fetches the first batch, then emits activeChanged(true) and currentRowChanged(0, or -1
     // when empty); rowsFetched reports only the rows fetched after that. Close emits

@@ -17,6 +17,7 @@ struct ConsoleRun {
     int exitCode = -1;
     bool crashed = false;
     QString out, err;
+    QByteArray outBytes; // out as written
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -35,8 +36,9 @@ protected:
             });
         p.start(QStringLiteral(KVARSEL_SQL_PATH), args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), p.exitStatus() == QProcess::CrashExit,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        const QByteArray out = p.readAllStandardOutput();
+        return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, QString::fromUtf8(out),
+                QString::fromUtf8(p.readAllStandardError()), out};
     }
     TestDirectory dir;
 };
@@ -69,6 +71,16 @@ TEST_F(ConsoleTest, EscapesEveryControlCharacter) {
         {dir.path(), "select 'a' || char(1) || 'b', char(0), char(127) || char(31), ?", "text:x\x1by"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.split('\n').value(1), "a\\x01b\t\\0\t\\x7F\\x1F\tx\\x1By");
+}
+
+// Text is written as the engine gives it; a blob read as text has its malformed bytes written as
+// U+FFFD, so that the output is always UTF-8.
+TEST_F(ConsoleTest, WritesTextAsUtf8AndMalformedBytesAsReplacementCharacters) {
+    const ConsoleRun r =
+        runConsole({dir.path(), "select ?, cast(x'41ff42' as text), cast(x'eda080' as text)", "text:Ёі"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.outBytes.split('\n').value(1), QByteArray("\xD0\x81\xD1\x96\tA\xEF\xBF\xBD"
+                                                          "B\t\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"));
 }
 
 TEST_F(ConsoleTest, HelpDescribesTheLikeRules) {

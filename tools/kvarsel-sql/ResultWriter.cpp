@@ -1,13 +1,23 @@
 #include "ResultWriter.h"
 
 #include "db/Query.h"
+#include "db/dbf/Utf8.h"
 
+#include <QString>
 #include <cstdio>
 
 namespace {
 
-std::string escaped(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
+// Whether the text is UTF-8 as the engine writes it. Anything else (a blob read as text) is
+// written with its malformed bytes replaced, as a reader of the output would decode them.
+bool wellFormed(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (const char32_t c = db::utf8::next(text, i); c >= 0xD800 && c <= 0xDFFF)
+            return false;
+    return true;
+}
+
+std::string escaped(std::string_view utf8) {
     std::string out;
     out.reserve(std::size_t(utf8.size()));
     for (const char c : utf8) {
@@ -47,17 +57,20 @@ bool writeLine(const std::string& line) {
 
 } // namespace
 
-std::string formatField(const QVariant& value) {
-    if (!value.isValid())
+std::string formatField(const db::CellValue& value) {
+    switch (value.type) {
+    case db::CellValue::Type::Null:
         return "\\N";
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        return std::to_string(value.toLongLong());
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15).toStdString();
-    default:
-        return escaped(value.toString());
+    case db::CellValue::Type::Integer:
+        return std::to_string(value.integer);
+    case db::CellValue::Type::Float:
+        return QString::number(value.real, 'g', 15).toStdString();
+    case db::CellValue::Type::Text:
+        break;
     }
+    if (wellFormed(value.text))
+        return escaped(value.text);
+    return escaped(QString::fromUtf8(value.text).toUtf8().toStdString());
 }
 
 bool writeResult(db::TQuery& query) {
@@ -66,7 +79,7 @@ bool writeResult(db::TQuery& query) {
     for (qsizetype c = 0; c < names.size(); ++c) {
         if (c)
             line += '\t';
-        line += escaped(names[c]);
+        line += escaped(names[c].toStdString());
     }
     if (!writeLine(line))
         return false;
@@ -79,7 +92,7 @@ bool writeResult(db::TQuery& query) {
         for (int c = 0; c < int(names.size()); ++c) {
             if (c)
                 line += '\t';
-            line += formatField(query.columnValue(row, c));
+            line += formatField(query.columnCell(row, c));
         }
         if (!writeLine(line))
             return false;

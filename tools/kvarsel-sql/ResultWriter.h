@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QVariant>
+#include "db/engine/CellValue.h"
+
 #include <string>
 
 namespace db {
@@ -11,7 +12,7 @@ class TQuery;
 // without a decimal point), text in UTF-8 with backslash, tab, line feed and carriage return
 // escaped as \\, \t, \n and \r, NUL as \0 and every other control character as \xHH, so that
 // every row stays one line of tab-separated printable fields.
-std::string formatField(const QVariant& value);
+std::string formatField(const db::CellValue& value);
 
 // Writes the open query's header line and every row to standard output, fetching as it goes.
 // Returns false when standard output could not be written.
