@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The engine's benchmarks, whole process against whole process: each statement run by kvarsel-sql
 # over the DBF files and by the sqlite3 shell over a copy imported with ogr2ogr and indexed on nom,
-# fm and n_ul; medians of five runs each. kvarsel-sql runs with an empty aid cache (the first start
-# after the table changed: XDG_CACHE_HOME is a folder of its own, emptied before each run) and with
-# a warm one. Then the in-process figures: bench_engine, and the main window from exec until it is
+# fm and n_ul; medians of eleven runs each, all timed by one process, the kinds of a statement taking
+# turns. kvarsel-sql runs with an empty aid cache (the first start after the table changed:
+# XDG_CACHE_HOME is a folder of its own, emptied before each run) and with a warm one. Then the in-process figures: bench_engine, and the main window from exec until it is
 # mapped under Xvfb with openbox.
 #
 # Usage: bench/run-engine-bench.sh [DIR ...]
@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${KVARSEL_BUILD_DIR:-$root/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-runs=5
+runs=11
 floorRuns=21 # short processes: more runs to steady their medians
 
 for tool in ogr2ogr sqlite3 python3; do
@@ -41,28 +41,48 @@ else
     "$gen" --out "${dirs[1]}" --subscribers 1000000 --streets 60000 --regions 60 --seed 11 --varied
 fi
 
-# Milliseconds of wall time and of processor time (user + system) of one run, the output dropped.
-# The program is started and waited for by the timing process itself: timed between two `date`
-# processes around /usr/bin/time, every figure carried some 15 ms of those processes' own starts.
-measure() {
-  python3 - "$@" <<'PY'
-import os, sys, time
+# Times whole processes, wall and processor milliseconds (user + system) of each, into FILE as lines
+# "NAME KIND WALL CPU", and the floors' labels into FILE.floors. One timing process starts and waits
+# for every run: a timer started anew for each run (a Python interpreter) put about a millisecond of
+# its own start into every figure, which flattered every ratio to sqlite3's few milliseconds. The
+# kinds of one statement take turns, so that all see the machine in the same state: cold (the aid
+# cache folder emptied first), warm, then sqlite3.
+# Usage: time_runs FILE CACHE FOLDER SQLITE_COPY NAME STATEMENT [NAME STATEMENT ...]
+time_runs() {
+  python3 - "$sql" "$runs" "$floorRuns" "$@" <<'PY'
+import os, shutil, sys, time
+sql, runs, floor_runs, out, cache, folder, copy = sys.argv[1:8]
+statements = list(zip(sys.argv[8::2], sys.argv[9::2]))
+# What a process costs before any statement: the goal leaves a statement 2 x sqlite3 less these.
+floors = [
+    ("an empty program (true)", ["true"]),
+    ("sqlite3 :memory: select 1", ["sqlite3", ":memory:", "select 1"]),
+    ("kvarsel-sql --version", [sql, "--version"]),
+    ("kvarsel-sql over the folder: select 1", [sql, folder, "select 1"]),
+]
 devnull = os.open(os.devnull, os.O_WRONLY)
 actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
-start = time.perf_counter_ns()
-pid = os.posix_spawnp(sys.argv[1], sys.argv[1:], dict(os.environ), file_actions=actions)
-_, _, usage = os.wait4(pid, 0)
-wall = (time.perf_counter_ns() - start) / 1e6
-print(f"{wall:.2f}", f"{(usage.ru_utime + usage.ru_stime) * 1000:.2f}")
+env = dict(os.environ, XDG_CACHE_HOME=cache)
+def run(argv):
+    start = time.perf_counter_ns()
+    pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
+    _, _, usage = os.wait4(pid, 0)
+    wall = (time.perf_counter_ns() - start) / 1e6
+    return f"{wall:.2f} {(usage.ru_utime + usage.ru_stime) * 1000:.2f}"
+with open(out + ".floors", "w") as f:
+    f.writelines(label + "\n" for label, _ in floors)
+with open(out, "a") as f:
+    run([sql, folder, "select 1"])
+    for _ in range(int(floor_runs)):
+        for i, (_, command) in enumerate(floors):
+            f.write(f"floor{i} warm {run(command)}\n")
+    for name, statement in statements:
+        for _ in range(int(runs)):
+            shutil.rmtree(cache, ignore_errors=True)
+            f.write(f"{name} cold {run([sql, folder, statement])}\n")
+            f.write(f"{name} warm {run([sql, folder, statement])}\n")
+            f.write(f"{name} sqlite3 {run(['sqlite3', copy, statement])}\n")
 PY
-}
-
-# A floor: LABEL COMMAND..., timed $floorRuns times into the directory's figures ($work/$name.txt).
-floor() {
-  for _ in $(seq $floorRuns); do
-    echo "floor${#floorLabels[@]} warm $(measure "${@:2}")"
-  done >>"$work/$name.txt"
-  floorLabels+=("$1")
 }
 
 for dir in "${dirs[@]}"; do
@@ -91,34 +111,19 @@ for dir in "${dirs[@]}"; do
       create index tel_n_ul on tel(n_ul); create index ulica_n_ul on ulica(n_ul);"
   fi
 
-  export XDG_CACHE_HOME=$work/cache-$name
+  cache=$work/cache-$name
   : >"$work/$name.txt"
-  # What a process costs before any statement: the goal leaves a statement 2 x sqlite3 less these.
-  floorLabels=()
-  "$sql" "$dir" "select 1" >/dev/null
-  floor "an empty program (true)" true
-  floor "sqlite3 :memory: select 1" sqlite3 :memory: "select 1"
-  floor "kvarsel-sql --version" "$sql" --version
-  floor "kvarsel-sql over the folder: select 1" "$sql" "$dir" "select 1"
+  pairs=()
   for i in "${!names[@]}"; do
     s=${statements[$i]}
-    rows=$("$sql" "$dir" "select count(*) from ($s)" | tail -n 1)
+    rows=$(XDG_CACHE_HOME=$cache "$sql" "$dir" "select count(*) from ($s)" | tail -n 1)
     lite_rows=$(sqlite3 "$copy" "select count(*) from ($s)")
-    for _ in $(seq $runs); do
-      rm -rf "$XDG_CACHE_HOME"
-      echo "${names[$i]} cold $(measure "$sql" "$dir" "$s")" >>"$work/$name.txt"
-    done
-    for _ in $(seq $runs); do
-      echo "${names[$i]} warm $(measure "$sql" "$dir" "$s")" >>"$work/$name.txt"
-    done
-    for _ in $(seq $runs); do
-      echo "${names[$i]} sqlite3 $(measure sqlite3 "$copy" "$s")" >>"$work/$name.txt"
-    done
     echo "${names[$i]} rows $rows $lite_rows" >>"$work/$name.txt"
+    pairs+=("${names[$i]}" "$s")
   done
-  unset XDG_CACHE_HOME
+  time_runs "$work/$name.txt" "$cache" "$dir" "$copy" "${pairs[@]}"
 
-  python3 - "$work/$name.txt" "$dir" "${floorLabels[@]}" <<'PY'
+  python3 - "$work/$name.txt" "$dir" <<'PY'
 import os, statistics, sys
 path, folder = sys.argv[1], sys.argv[2]
 runs, rows, order = {}, {}, []
@@ -134,19 +139,20 @@ def med(n, kind, k):
     return statistics.median(r[k] for r in runs[(n, kind)])
 tel = os.path.getsize(os.path.join(folder, "tel.DBF"))
 print()
-print(f"Directory {folder}: tel.DBF {tel / 2**20:.0f} MiB; medians of 5 whole processes, wall ms (processor ms)")
-print(f"{'statement':22} {'rows':>7} {'sqlite3':>12} {'ours, empty cache':>20} {'ratio':>6} {'ours, warm':>14} {'ratio':>6}")
+print(f"Directory {folder}: tel.DBF {tel / 2**20:.0f} MiB; medians of {len(runs[(order[0], 'warm')])} whole processes,"
+      " wall ms (processor ms)")
+print(f"{'statement':22} {'rows':>7} {'sqlite3':>14} {'ours, empty cache':>19} {'ratio':>6} {'ours, warm':>14} {'ratio':>6}")
 for n in order:
     lite, cold, warm = med(n, "sqlite3", 0), med(n, "cold", 0), med(n, "warm", 0)
     litec, coldc, warmc = med(n, "sqlite3", 1), med(n, "cold", 1), med(n, "warm", 1)
     ours_rows, lite_rows = rows[n]
     flag = "" if ours_rows == lite_rows else f"  (sqlite3 found {lite_rows})"
-    print(f"{n:22} {ours_rows:>7} {lite:>5.0f} ({litec:>4.0f}) {cold:>11.0f} ({coldc:>5.0f}) {cold / max(lite, 1):>6.1f}"
-          f" {warm:>6.0f} ({warmc:>4.0f}) {warm / max(lite, 1):>6.1f}{flag}")
+    print(f"{n:22} {ours_rows:>7} {lite:>6.1f} ({litec:>5.1f}) {cold:>10.1f} ({coldc:>6.1f}) {cold / lite:>6.1f}"
+          f" {warm:>6.1f} ({warmc:>5.1f}) {warm / lite:>6.1f}{flag}")
 print("Goal: ours <= 2 x sqlite3 for every statement, both columns; the surname prefix keeps its lead.")
 print(f"Floors, medians of {len(runs[('floor0', 'warm')])} whole processes, wall ms (processor ms):")
-for i, label in enumerate(sys.argv[3:]):
-    print(f"  {label:38} {med(f'floor{i}', 'warm', 0):>5.1f} ({med(f'floor{i}', 'warm', 1):>4.0f})")
+for i, label in enumerate(open(path + ".floors").read().splitlines()):
+    print(f"  {label:38} {med(f'floor{i}', 'warm', 0):>5.2f} ({med(f'floor{i}', 'warm', 1):>5.2f})")
 PY
 done
 
