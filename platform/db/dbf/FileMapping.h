@@ -37,9 +37,10 @@ public:
     // The file opened is no longer as it was: written to, of another size or modification time,
     // other header bytes, or cut short under a read.
     bool changedInPlace() const;
-    // The part of changedInPlace() that costs no system call while nothing happened: written to
-    // (where the kernel reports writes: for a file written so shortly before it was opened that its
-    // modification time may not move again) or cut short under a read.
+    // The part of changedInPlace() cheap enough to ask before each value read: written to or cut
+    // short under a read. Where the kernel reports the file's writes (a file written so shortly
+    // before it was opened that its modification time may not move again) it costs no system call
+    // while nothing happened; elsewhere it looks at the file's times again at most every 100 us.
     bool writtenSinceOpen() const;
 
 private:
