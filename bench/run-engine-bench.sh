@@ -3,8 +3,9 @@
 # over the DBF files and by the sqlite3 shell over a copy imported with ogr2ogr and indexed on nom,
 # fm and n_ul; medians of eleven runs each, all timed by one process, the kinds of a statement taking
 # turns. kvarsel-sql runs with an empty aid cache (the first start after the table changed:
-# XDG_CACHE_HOME is a folder of its own, emptied before each run) and with a warm one. Then the in-process figures: bench_engine, and the main window from exec until it is
-# mapped under Xvfb with openbox.
+# XDG_CACHE_HOME is a folder of its own, emptied before each run) and with a warm one. Then the
+# in-process figures: bench_engine, and the main window from exec until it is mapped under Xvfb
+# with openbox.
 #
 # Usage: bench/run-engine-bench.sh [DIR ...]
 #   KVARSEL_BUILD_DIR  the build folder (default build/; configure it as Release or RelWithDebInfo)
@@ -47,7 +48,8 @@ fi
 # its own start into every figure, which flattered every ratio to sqlite3's few milliseconds. The
 # kinds of one statement take turns, so that all see the machine in the same state: cold (the aid
 # cache folder emptied first), warm, then sqlite3.
-# Usage: time_runs FILE CACHE FOLDER SQLITE_COPY NAME STATEMENT [NAME STATEMENT ...]
+# Usage: time_runs FILE CACHE FOLDER SQLITE_COPY NAME STATEMENT [NAME STATEMENT ...]; the program,
+# $sql, and the numbers of runs, $runs and $floorRuns, are the script's.
 time_runs() {
   python3 - "$sql" "$runs" "$floorRuns" "$@" <<'PY'
 import os, shutil, sys, time

@@ -41,13 +41,13 @@ std::int64_t steadyNs() {
 // stamped in the future) needs the kernel to report its writes. That is rare for a directory, and
 // worth telling apart: a process that ever watched a file waits at its exit for the kernel to tear
 // the watch down, several milliseconds, more than a whole lookup takes.
-bool writesShowInTime(const struct stat& st) {
+bool writesShowInTime(std::int64_t mtimeNs) {
     constexpr std::int64_t kCoarsestStampNs = 3'000'000'000; // FAT's two seconds and a clock tick
     timespec now{};
     if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
         return false;
     const std::int64_t nowNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    return identityOf(st).mtimeNs < nowNs - kCoarsestStampNs;
+    return mtimeNs < nowNs - kCoarsestStampNs;
 }
 
 [[noreturn]] void fail(const QString& path, int error) {
@@ -96,8 +96,9 @@ std::unique_ptr<FileMapping> FileMapping::open(const QString& path) {
             fail(path, errno);
     }
     // The descriptor stays open: it tells whether the file opened is changed in place later.
+    const FileIdentity identity = identityOf(st);
     return std::unique_ptr<FileMapping>(
-        new FileMapping(file.release(), data, size, identityOf(st), !writesShowInTime(st)));
+        new FileMapping(file.release(), data, size, identity, !writesShowInTime(identity.mtimeNs)));
 }
 
 FileMapping::FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, bool watchWrites)
@@ -141,7 +142,7 @@ bool FileMapping::cutShort() const {
 
 bool FileMapping::writtenSinceOpen() const {
     if (changesWatch_ >= 0)
-        return cutShort() || FileChanges::writes(changesWatch_) != writesAtOpen_;
+        return cutShort() || reportedWrites();
     // Unwatched, only the file's times tell, and a system call for each value read would cost more
     // than the reading: the file is looked at again once a little time has passed.
     constexpr std::int64_t kLookAgainNs = 100'000;
@@ -159,10 +160,13 @@ bool FileMapping::changedInPlace() const {
     return false;
 }
 
+bool FileMapping::reportedWrites() const {
+    return changesWatch_ >= 0 && FileChanges::writes(changesWatch_) != writesAtOpen_;
+}
+
 bool FileMapping::lookChanged() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || cutShort() ||
-        (changesWatch_ >= 0 && FileChanges::writes(changesWatch_) != writesAtOpen_))
+    if (::fstat(fd_, &st) != 0 || cutShort() || reportedWrites())
         return true;
     const FileIdentity now = identityOf(st);
     if (now.size != identity_.size || now.mtimeNs != identity_.mtimeNs)

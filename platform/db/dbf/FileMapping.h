@@ -46,6 +46,7 @@ public:
 private:
     static constexpr std::size_t kHeaderBytes = 32;
     FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, bool watchWrites);
+    bool reportedWrites() const; // the kernel reported writes since the open (watched files only)
     bool lookChanged() const;
     int fd_;
     void* data_;
