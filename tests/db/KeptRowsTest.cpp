@@ -5,7 +5,10 @@
 #include "TestDirectory.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/engine/Connection.h"
 #include "db/engine/RecordNumberColumns.h"
+#include "db/engine/RecordRows.h"
+#include "db/engine/Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,26 @@ INSTANTIATE_TEST_SUITE_P(
         Rewrite{"select fm from tel indexed by i", {}},
         Rewrite{"select fm from pragma_table_info('tel')", {}}, Rewrite{"select 1", {}},
         Rewrite{"select fm from 'tel", {}}));
+
+// Over the engine's own tables, every column of a statement that qualifies is found to be a plain
+// column of one of them: the rows are kept as record numbers, not as copies.
+TEST(RecordRows, AreKeptForEveryQualifyingStatementOverTheDirectory) {
+    TestDirectory dir;
+    dir.writeStandard();
+    db::Connection connection(dir.path());
+    for (const char* sql :
+         {"select * from tel", "select t.fm, u.name from tel t, ulica u where t.n_ul = u.n_ul",
+          "SELECT fm FROM temp.tel AS \"x y\" LEFT OUTER JOIN ulica ON ulica.n_ul = \"x y\".n_ul"}) {
+        const auto rewritten = db::RecordNumberColumns::rewrite(QString::fromUtf8(sql));
+        ASSERT_TRUE(rewritten) << sql;
+        const auto statement = connection.prepare(rewritten->sql);
+        const int visible = statement->columnCount() - int(rewritten->tables.size());
+        EXPECT_TRUE(
+            db::RecordRows::forStatement(statement->handle(), visible, rewritten->tables,
+                                         [&](const QString& t) { return connection.tableVersion(t); }))
+            << sql;
+    }
+}
 
 // The form run without values: NULL in place of each shown column, unless ORDER BY may name a
 // result column, whose values it would then lack.

@@ -20,12 +20,6 @@
 namespace db {
 namespace {
 
-QString quoted(const QString& identifier) {
-    QString q = identifier;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
 // The functions a query of the directory has use for: text, numbers, dates, aggregates and window
 // functions. The rest (fts3_tokenizer, load_extension, zeroblob, randomblob, sqlite_*, json and
 // the like) are refused: they reach into the engine or let a statement allocate at will.
@@ -99,8 +93,6 @@ Connection::Connection(const QString& folder, std::optional<CodePage> codePage)
     if (rc == SQLITE_OK)
         rc = registerLikeFunction(db_);
     if (rc == SQLITE_OK)
-        rc = registerDbfModule(db_, this);
-    if (rc == SQLITE_OK)
         rc = sqlite3_set_authorizer(db_, &authorize, &internal_);
     if (rc != SQLITE_OK) {
         const QString message = errorMessage(rc);
@@ -160,18 +152,23 @@ void Connection::drainStatements() {
 }
 
 void Connection::dropTable(const QString& name) {
-    execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+    withdrawDbfTable(db_, name.toUtf8().constData());
 }
 
 void Connection::createTable(const QString& name, Entry& entry) {
-    try {
-        execute(QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING %2")
-                    .arg(quoted(name), QLatin1String(kDbfModule)));
-    } catch (const DbError& e) {
+    const int rc = offerDbfTable(db_, name.toUtf8().constData(), this);
+    if (rc != SQLITE_OK) {
         entry.slot.reset();
-        entry.error = QStringLiteral("Table %1 cannot be read: the engine refuses its fields (%2)")
-                          .arg(entry.path, e.message());
+        entry.error = QStringLiteral("Table %1 cannot be read: the engine refuses it (%2)")
+                          .arg(entry.path, errorMessage(rc));
     }
+}
+
+int Connection::declareColumns(sqlite3* db, const char* schema) {
+    internal_ = true;
+    const int rc = sqlite3_declare_vtab(db, schema);
+    internal_ = false;
+    return rc;
 }
 
 std::map<QString, QString> Connection::tableFiles() {

@@ -50,6 +50,7 @@ private:
 
     std::shared_ptr<TableSlot> slotFor(const QString& tableName) override;
     void reading(const std::shared_ptr<const TableVersion>& version) override;
+    int declareColumns(sqlite3* db, const char* schema) override;
     std::map<QString, QString> tableFiles(); // table name -> file, as the folder is now
     void synchronize();
     void reopen(const QString& name, const QString& path, const FileIdentity& identity);
@@ -66,7 +67,8 @@ private:
     QString listingError_;            // why the folder could not be listed the last time, or empty
     std::set<Statement*> live_;
     Statement* stepping_ = nullptr; // the statement whose step is running
-    bool internal_ = false; // true only around our own CREATE and DROP, which the authorizer lets pass
+    // True only around our own pragma and column declarations, which the authorizer lets pass.
+    bool internal_ = false;
 };
 
 } // namespace db

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+struct sqlite3;
+
 namespace db {
 
 class TableVersion;
@@ -20,6 +22,9 @@ public:
     virtual std::shared_ptr<TableSlot> slotFor(const QString& tableName) = 0;
     // A scan starts reading this version, for the statement being stepped.
     virtual void reading(const std::shared_ptr<const TableVersion>& version) = 0;
+    // Declares a table's columns to SQLite (sqlite3_declare_vtab) as the provider's own work, which
+    // the checks on what outside statements may do let pass.
+    virtual int declareColumns(sqlite3* db, const char* schema) = 0;
 };
 
 } // namespace db

@@ -83,7 +83,8 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
             *error = sqlite3_mprintf("no directory table %s", argc > 2 ? argv[2] : "");
             return SQLITE_ERROR;
         }
-        const int rc = sqlite3_declare_vtab(db, slot->version->schema().toUtf8().constData());
+        const int rc = static_cast<TableProvider*>(aux)->declareColumns(
+            db, slot->version->schema().toUtf8().constData());
         if (rc != SQLITE_OK) {
             *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
             return rc;
@@ -291,11 +292,11 @@ int xRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
 
 const sqlite3_module kModule = {
     /* iVersion */ 0,
-    /* xCreate */ &xConnect,
+    /* xCreate */ nullptr,
     /* xConnect */ &xConnect,
     &xBestIndex,
     &xDisconnect,
-    /* xDestroy */ &xDisconnect,
+    /* xDestroy */ nullptr,
     &xOpen,
     &xClose,
     &xFilter,
@@ -323,8 +324,12 @@ void checkIntact(const TableVersion& version) {
         throw DbError(QStringLiteral("Table %1 was cut short while being read").arg(version.table().path()));
 }
 
-int registerDbfModule(sqlite3* db, TableProvider* provider) {
-    return sqlite3_create_module_v2(db, kDbfModule, &kModule, provider, nullptr);
+int offerDbfTable(sqlite3* db, const char* name, TableProvider* provider) {
+    return sqlite3_create_module_v2(db, name, &kModule, provider, nullptr);
+}
+
+int withdrawDbfTable(sqlite3* db, const char* name) {
+    return sqlite3_create_module_v2(db, name, nullptr, nullptr, nullptr);
 }
 
 } // namespace db
