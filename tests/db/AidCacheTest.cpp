@@ -336,12 +336,14 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     } cases[] = {
         {0, 16, true},
         {2 * kBlock + 4090, 6, true}, // ends where the damaged block starts
+        {2 * kBlock + 8, 8, true},    // the same block again, another part of it
         {4 * kBlock, 16, true},
         {10 * kBlock + 84, 16, true}, // the end of the short last block
         {0, 0, true},
         {kBlock, 2 * kBlock, true},       // whole blocks
         {9 * kBlock, kBlock + 100, true}, // whole blocks to the end
         {3 * kBlock + 200, 16, false},
+        {3 * kBlock, 4, false},          // the damaged block asked again
         {2 * kBlock, 2 * kBlock, false}, // whole blocks, the damaged one among them
         {2 * kBlock + 4090, 16, false},  // runs into the damaged block
         {10 * kBlock + 90, 16, false},   // past the end

@@ -305,7 +305,8 @@ bool AidCache::readIndex() {
         if (e.offset % 8 != 0 || e.offset < dataAt || e.offset > fileSize || e.length > fileSize ||
             storedLength(e.length) > fileSize - e.offset)
             return false;
-        sections_.try_emplace({e.kind, e.column}, Section{e.offset, e.length, e.checksum, {}});
+        sections_.try_emplace({e.kind, e.column},
+                              Section{e.offset, e.length, e.checksum, {}, UINT64_MAX, {}});
     }
     return true;
 }
@@ -321,7 +322,7 @@ std::optional<std::uint64_t> AidCache::length(AidKind kind, int column) const {
     return it->second.length;
 }
 
-const AidCache::Section* AidCache::verified(AidKind kind, int column) const {
+AidCache::Section* AidCache::verified(AidKind kind, int column) const {
     const auto it = sections_.find({std::uint32_t(kind), std::uint32_t(column)});
     if (it == sections_.end())
         return nullptr;
@@ -361,32 +362,46 @@ bool AidCache::readInto(AidKind kind, int column, std::initializer_list<std::spa
 }
 
 bool AidCache::readPart(AidKind kind, int column, std::uint64_t at, std::span<char> out) const {
-    const Section* section = verified(kind, column);
+    Section* section = verified(kind, column);
     if (!section || at > section->length || out.size() > section->length - at)
         return false;
     if (out.empty())
         return true;
     const std::uint64_t first = at / kBlock, last = (at + out.size() - 1) / kBlock;
     const std::uint64_t from = first * kBlock, to = std::min(section->length, (last + 1) * kBlock);
-    // Whole blocks are read where they are wanted; a part of a block, through a copy of the block.
-    std::string copy;
-    char* blocks = out.data();
-    if (from != at || to != at + out.size()) {
-        copy.resize(std::size_t(to - from));
-        blocks = copy.data();
+    if (first == last) {
+        if (section->heldBlock != first) {
+            section->held.resize(std::size_t(to - from));
+            section->heldBlock = UINT64_MAX;
+            if (!readChecked(*section, from, to, section->held.data()))
+                return false;
+            section->heldBlock = first;
+        }
+        std::memcpy(out.data(), section->held.data() + (at - from), out.size());
+        return true;
     }
+    // Whole blocks are read where they are wanted; a part of a block, through a copy of the blocks.
+    if (from == at && to == at + out.size())
+        return readChecked(*section, from, to, out.data());
+    std::string copy(std::size_t(to - from), '\0');
+    if (!readChecked(*section, from, to, copy.data()))
+        return false;
+    std::memcpy(out.data(), copy.data() + (at - from), out.size());
+    return true;
+}
+
+// Reads the section's whole blocks [from, to) into out and checks each.
+bool AidCache::readChecked(const Section& section, std::uint64_t from, std::uint64_t to, char* out) const {
     for (std::uint64_t done = from; done < to; done += kStretch) {
         const std::uint64_t n = std::min(kStretch, to - done);
-        char* stretch = blocks + (done - from);
-        if (!readAt(section->offset + done, stretch, n))
+        char* stretch = out + (done - from);
+        if (!readAt(section.offset + done, stretch, n))
             return false;
         for (std::uint64_t begin = 0; begin < n; begin += kBlock)
             if (checksum({stretch + begin, std::size_t(std::min(kBlock, n - begin))}) !=
-                section->blockSums[std::size_t((done + begin) / kBlock)])
+                section.blockSums[std::size_t((done + begin) / kBlock)])
                 return false;
     }
-    if (blocks != out.data())
-        std::memcpy(out.data(), blocks + (at - from), out.size());
     return true;
 }
 
@@ -462,10 +477,14 @@ bool AidCache::write(int fd) const {
         sums.add(bytes.head);
         sums.add(bytes.body);
         const std::vector<std::uint64_t>& blockSums = sums.finish();
-        planned.push_back(
-            {key,
-             &bytes,
-             {0, bytes.head.size() + bytes.body.size(), checksum(bytesOf(blockSums)), blockSums}});
+        planned.push_back({key,
+                           &bytes,
+                           {0,
+                            bytes.head.size() + bytes.body.size(),
+                            checksum(bytesOf(blockSums)),
+                            blockSums,
+                            UINT64_MAX,
+                            {}}});
     }
     for (const auto& [key, section] : sections_)
         if (!added_.count(key))

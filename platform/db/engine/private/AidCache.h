@@ -97,6 +97,10 @@ private:
         std::uint64_t offset = 0, length = 0;
         std::uint64_t checksum = 0;           // of blockSums
         std::vector<std::uint64_t> blockSums; // of each block of its bytes, once read and checked
+        // The block a part was last read from, checked: a search reads within one block again and
+        // again as it narrows down.
+        std::uint64_t heldBlock = UINT64_MAX;
+        std::string held;
     };
     using SectionKey = std::pair<std::uint32_t, std::uint32_t>; // kind, column
     struct Added {
@@ -107,9 +111,10 @@ private:
     void openFile(int fd);
     bool readIndex();
     bool readAt(std::uint64_t offset, char* out, std::uint64_t length) const;
+    bool readChecked(const Section& section, std::uint64_t from, std::uint64_t to, char* out) const;
     // The section with its block checksums read and checked; nullptr when it is not listed, or
     // its block checksums fail (it is then forgotten).
-    const Section* verified(AidKind kind, int column) const;
+    Section* verified(AidKind kind, int column) const;
     bool write(int fd) const;
 
     QString path_; // empty: read-only
