@@ -280,22 +280,30 @@ NumberSample TableVersion::sampleNumbers(int column) const {
     auto [it, added] = samples_.try_emplace(column);
     if (!added)
         return it->second;
+    AidCache* cache = aids();
+    if (!cache) {
+        // A table this small is read whole by a sample, as by building its number column, which
+        // its lookups want anyway: the column's own figures serve.
+        try {
+            const NumberColumn& values = numbers(column);
+            it->second = {values.indexes(), values.recordsPerValue()};
+        } catch (const std::exception&) {
+            it->second = {}; // a column that cannot be read: the scan will say so
+        }
+        return it->second;
+    }
     // Kept in the aid cache too: the sample's records lie all over the file, and reading them
     // costs more than the statement that asked.
-    AidCache* cache = aids();
     std::array<double, 2> stored{}; // selective as 0 or 1, records per value
-    if (const auto bytes = cache ? cache->read(AidKind::Sample, column) : std::nullopt;
-        bytes && bytes->size() == sizeof stored) {
+    if (const auto bytes = cache->read(AidKind::Sample, column); bytes && bytes->size() == sizeof stored) {
         std::memcpy(stored.data(), bytes->data(), sizeof stored);
         it->second = {stored[0] != 0, stored[1]};
         return it->second;
     }
     it->second = sampleOf(column);
-    if (cache) {
-        stored = {it->second.selective ? 1.0 : 0.0, it->second.recordsPerValue};
-        cache->add(AidKind::Sample, column,
-                   std::string(reinterpret_cast<const char*>(stored.data()), sizeof stored));
-    }
+    stored = {it->second.selective ? 1.0 : 0.0, it->second.recordsPerValue};
+    cache->add(AidKind::Sample, column,
+               std::string(reinterpret_cast<const char*>(stored.data()), sizeof stored));
     return it->second;
 }
 
