@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -222,6 +223,28 @@ TEST_F(ConsoleTest, AClosedOutputIsAnErrorNotASignal) {
     EXPECT_EQ(console.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(console.exitCode(), 1);
     EXPECT_TRUE(console.readAllStandardError().contains("standard output"));
+}
+
+// The console ends without tearing its engine down: by then the aids its statement built while
+// reading (the column of numbers, taken up row after row over a large table) must be in the cache,
+// or every run would start cold.
+TEST_F(ConsoleTest, LeavesTheAidsItsStatementBuiltInTheCache) {
+    dir.writeTel(randomSubscribers({.count = 110'000,
+                                    .seed = 5,
+                                    .surnames = {"ИВАНОВ", "ПЕТРОВ"},
+                                    .numbers = RandomSubscribers::Numbers::Sequential,
+                                    .blankNumberStep = 89,
+                                    .deletedStep = 103}));
+    QTemporaryDir cacheHome;
+    ASSERT_TRUE(cacheHome.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome.path());
+    const ConsoleRun r = runConsole({dir.path(), "select nom from tel"}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QFileInfoList files =
+        QDir(cacheHome.filePath(QStringLiteral("kvarsel"))).entryInfoList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_GT(files[0].size(), 110'000 * 4) << "the numbers of NOM, four bytes each";
 }
 
 } // namespace
