@@ -151,18 +151,26 @@ struct Tables {
     }
 };
 
+// Each code page's tables are built when first asked for: a process that reads one code page does
+// not pay for the others (building one takes some fifty thousand instructions).
 const Tables& tables(CodePage cp) {
-    static const Tables cp1251(kCp1251), cp1252(kCp1252), cp866(kCp866), utf8;
     switch (cp) {
-    case CodePage::Cp1252:
+    case CodePage::Cp1252: {
+        static const Tables cp1252(kCp1252);
         return cp1252;
-    case CodePage::Cp866:
+    }
+    case CodePage::Cp866: {
+        static const Tables cp866(kCp866);
         return cp866;
-    case CodePage::Utf8:
+    }
+    case CodePage::Utf8: {
+        static const Tables utf8;
         return utf8;
+    }
     case CodePage::Cp1251:
         break;
     }
+    static const Tables cp1251(kCp1251);
     return cp1251;
 }
 
