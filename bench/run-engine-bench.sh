@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The engine's benchmarks, whole process against whole process: each statement run by kvarsel-sql
 # over the DBF files and by the sqlite3 shell over a copy imported with ogr2ogr and indexed on nom,
-# fm and n_ul; medians of eleven runs each, all timed by one process, the kinds of a statement taking
-# turns. kvarsel-sql runs with an empty aid cache (the first start after the table changed:
-# XDG_CACHE_HOME is a folder of its own, emptied before each run) and with a warm one. Then the
+# fm and n_ul; medians of eleven runs each, all timed by one process, warm runs and sqlite3 taking
+# turns. kvarsel-sql runs with a warm aid cache and with an empty one (the first start after the
+# table changed: XDG_CACHE_HOME is a folder of its own, emptied before each run). Then the
 # in-process figures: bench_engine, and the main window from exec until it is mapped under Xvfb
 # with openbox.
 #
@@ -45,9 +45,13 @@ fi
 # Times whole processes, wall and processor milliseconds (user + system) of each, into FILE as lines
 # "NAME KIND WALL CPU", and the floors' labels into FILE.floors. One timing process starts and waits
 # for every run: a timer started anew for each run (a Python interpreter) put about a millisecond of
-# its own start into every figure, which flattered every ratio to sqlite3's few milliseconds. The
-# kinds of one statement take turns, so that all see the machine in the same state: cold (the aid
-# cache folder emptied first), warm, then sqlite3.
+# its own start into every figure, which flattered every ratio to sqlite3's few milliseconds. Warm
+# runs and sqlite3 take turns, so that both see the machine in the same state; the runs with an
+# empty cache (the folder emptied first) come after them. Not in between: a run that has just built
+# the aids (read the whole table, written the cache) leaves the processes after it slower for a
+# while, ours by a millisecond and sqlite3 by a third of one, which is no steady state of either.
+# The first two runs of each statement are not counted, for the same reason: the first builds its
+# aids, and the second is the first after that.
 # Usage: time_runs FILE CACHE FOLDER SQLITE_COPY NAME STATEMENT [NAME STATEMENT ...]; the program,
 # $sql, and the numbers of runs, $runs and $floorRuns, are the script's.
 time_runs() {
@@ -79,11 +83,15 @@ with open(out, "a") as f:
         for i, (_, command) in enumerate(floors):
             f.write(f"floor{i} warm {run(command)}\n")
     for name, statement in statements:
+        ours = [sql, folder, statement]
+        run(ours)
+        run(ours)
+        for _ in range(int(runs)):
+            f.write(f"{name} warm {run(ours)}\n")
+            f.write(f"{name} sqlite3 {run(['sqlite3', copy, statement])}\n")
         for _ in range(int(runs)):
             shutil.rmtree(cache, ignore_errors=True)
-            f.write(f"{name} cold {run([sql, folder, statement])}\n")
-            f.write(f"{name} warm {run([sql, folder, statement])}\n")
-            f.write(f"{name} sqlite3 {run(['sqlite3', copy, statement])}\n")
+            f.write(f"{name} cold {run(ours)}\n")
 PY
 }
 
