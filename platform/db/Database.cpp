@@ -52,10 +52,10 @@ void TDatabase::Open() {
     if (connection_)
         return;
     if (!directory_.isEmpty()) {
-        connection_ = std::make_unique<Connection>(directory_);
+        connection_ = std::make_unique<Connection>(directory_.toStdString());
         return;
     }
-    const AliasTarget target = AliasTable::resolve(alias_);
+    const AliasTarget target = AliasTable::resolve(alias_.toStdString());
     connection_ = std::make_unique<Connection>(target.folder, target.codePage);
 }
 

@@ -2,10 +2,10 @@
 
 #include "Database.h"
 #include "Field.h"
-#include "RowStore.h"
 #include "db/engine/Connection.h"
 #include "db/engine/RecordNumberColumns.h"
 #include "db/engine/RecordRows.h"
+#include "db/engine/RowStore.h"
 #include "db/engine/Statement.h"
 
 #include <QDate>
@@ -141,8 +141,8 @@ QVariant fieldValue(FieldType type, const CellValue& cell) {
 struct TQuery::Impl {
     QPointer<TDatabase> database;
     QStringList sql;
-    std::map<int, QVariant> positional; // by 0-based order of appearance
-    std::map<QString, QVariant> named;  // by lower-case name without its ':', '@' or '$'
+    std::map<int, BoundValue> positional;    // by 0-based order of appearance
+    std::map<std::string, BoundValue> named; // by lower-case name without its ':', '@' or '$'
     std::vector<TField*> persistent;
     std::vector<std::unique_ptr<TField>> dynamicFields;
     std::vector<TField*> fields;
@@ -216,15 +216,41 @@ QString TQuery::statementText() const {
     return d->sql.join(u'\n');
 }
 
+namespace {
+
+BoundValue boundValueOf(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return std::int64_t(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+} // namespace
+
 void TQuery::setParam(int index, const QVariant& value) {
-    d->positional[index] = value;
+    d->positional[index] = boundValueOf(value);
 }
 
 void TQuery::setParam(const QString& name, const QVariant& value) {
     QString key = name.toLower();
     if (!key.isEmpty() && (key[0] == u':' || key[0] == u'@' || key[0] == u'$'))
         key.remove(0, 1);
-    d->named[key] = value;
+    d->named[key.toStdString()] = boundValueOf(value);
 }
 
 namespace {
@@ -237,36 +263,12 @@ struct ResultColumns {
 
     ResultColumns(const Statement& statement, int visible) {
         for (int c = 0; c < visible; ++c) {
-            names << statement.columnName(c);
-            declaredTypes.push_back(statement.declaredType(c));
+            names << QString::fromStdString(statement.columnName(c));
+            declaredTypes.push_back(QString::fromStdString(statement.declaredType(c)));
             classes.push_back(classOf(declaredTypes.back()));
         }
     }
 };
-
-// Binds every parameter of the statement: by name when a value was given by that name, else by
-// its place. Throws when one has no value or a value has no parameter.
-void bindParameters(Statement& statement, const std::map<int, QVariant>& positional,
-                    const std::map<QString, QVariant>& named, const QString& owner) {
-    const int parameters = statement.parameterCount();
-    if (!positional.empty() && positional.rbegin()->first >= parameters)
-        throw DbError(QStringLiteral("%1: a value was given for parameter %2, but the statement has %3")
-                          .arg(owner)
-                          .arg(positional.rbegin()->first + 1)
-                          .arg(parameters));
-    for (int number = 1; number <= parameters; ++number) {
-        const QString name = statement.parameterName(number);
-        const auto byName = name.size() > 1 ? named.find(name.mid(1).toLower()) : named.end();
-        if (byName != named.end()) {
-            statement.bind(number, byName->second);
-        } else if (const auto byOrder = positional.find(number - 1); byOrder != positional.end()) {
-            statement.bind(number, byOrder->second);
-        } else {
-            throw DbError(QStringLiteral("%1: no value for parameter %2")
-                              .arg(owner, name.isEmpty() || name == u"?" ? QString::number(number) : name));
-        }
-    }
-}
 
 // The result column of each persistent field. Throws when one is missing or of another type.
 std::vector<int> persistentFieldColumns(const std::vector<TField*>& fields, const ResultColumns& columns,
@@ -301,7 +303,7 @@ struct PreparedResult {
 // the records when shown, so running it need not read them. Otherwise the statement stays and the
 // rows will be kept as values.
 std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, PreparedResult& result,
-                                          const QString& text) {
+                                          const std::string& text) {
     const auto rewritten = RecordNumberColumns::rewrite(text);
     if (!rewritten)
         return nullptr;
@@ -313,11 +315,11 @@ std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, PreparedResult
     }
     auto rows =
         RecordRows::forStatement(withRecords->handle(), result.visible, rewritten->tables,
-                                 [&](const QString& table) { return connection.tableVersion(table); });
+                                 [&](const std::string& table) { return connection.tableVersion(table); });
     if (!rows)
         return nullptr;
     std::unique_ptr<Statement> withoutValues;
-    if (const QString sql = rewritten->withoutValues(result.visible); !sql.isEmpty()) {
+    if (const std::string sql = rewritten->withoutValues(result.visible); !sql.empty()) {
         try {
             withoutValues = connection.prepare(sql);
         } catch (const DbError&) {
@@ -333,7 +335,7 @@ std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, PreparedResult
     return rows;
 }
 
-PreparedResult prepareResult(Connection& connection, const QString& text, bool uniDirectional) {
+PreparedResult prepareResult(Connection& connection, const std::string& text, bool uniDirectional) {
     PreparedResult result;
     // The statement as written is prepared first: its errors and its columns are the ones reported.
     result.statement = connection.prepare(text);
@@ -349,13 +351,6 @@ PreparedResult prepareResult(Connection& connection, const QString& text, bool u
     return result;
 }
 
-// A table changed in place while the statement read it: the rows read may mix both files.
-class ChangedWhileRead : public DbError {
-public:
-    explicit ChangedWhileRead(const QString& file)
-        : DbError(QStringLiteral("Table %1 changed while being read; run the search again").arg(file)) {}
-};
-
 } // namespace
 
 void TQuery::Open() {
@@ -366,8 +361,8 @@ void TQuery::Open() {
     d->database->Open();
     Connection& connection = d->database->connection();
     const auto start = [&] {
-        PreparedResult prepared = prepareResult(connection, statementText(), d->uniDirectional);
-        bindParameters(*prepared.statement, d->positional, d->named, objectName());
+        PreparedResult prepared = prepareResult(connection, statementText().toStdString(), d->uniDirectional);
+        prepared.statement->bindParameters(d->positional, d->named, objectName().toStdString());
         const ResultColumns columns(prepared.described ? *prepared.described : *prepared.statement,
                                     prepared.visible);
         d->columnCount = int(columns.names.size());
@@ -382,7 +377,7 @@ void TQuery::Open() {
     try {
         try {
             fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
-        } catch (const ChangedWhileRead&) {
+        } catch (const TableChanged&) {
             // Nothing was shown yet: once more, on the file as it is now.
             d->statement.reset();
             columns = start();
@@ -417,7 +412,8 @@ void TQuery::Open() {
             try {
                 fetchAll();
             } catch (const DbError& e) {
-                reportReadFailure(e.message()); // the statement asking for the drain goes on
+                reportReadFailure(
+                    QString::fromStdString(e.message())); // the statement asking for the drain goes on
             }
         });
 
@@ -558,19 +554,20 @@ void TQuery::fetchMore(qint64 rows) {
         failure = e;
     }
     // The rows of this batch are kept only if every table read is still the file it was when
-    // opened: a table rewritten in place under the reading may have given rows of both.
-    if (const QString changed = d->statement->changedTable(); !changed.isEmpty()) {
+    // opened: a table rewritten in place under the reading may have given rows of both. Thrown as
+    // its own type, which Open answers by reading once more.
+    std::optional<TableChanged> changed;
+    if (const std::string file = d->statement->changedTable(); !file.empty()) {
         d->statement->finish();
         d->rows->truncate(first - d->firstKept);
-        failure = ChangedWhileRead(changed);
+        changed.emplace(file);
     }
     if (d->active && d->fetched() > first)
         emit rowsFetched(first, d->fetched() - 1);
-    if (failure) {
-        if (const auto* changed = dynamic_cast<const ChangedWhileRead*>(&*failure))
-            throw *changed;
+    if (changed)
+        throw *changed;
+    if (failure)
         throw *failure;
-    }
 }
 
 void TQuery::fetchAll() {
@@ -600,7 +597,7 @@ QVariant TQuery::value(qint64 row, int fieldIndex) const {
     try {
         return fieldValue(d->fields[fieldIndex]->type(), d->cell(row, d->fieldColumn[fieldIndex]));
     } catch (const DbError& e) {
-        const_cast<TQuery*>(this)->reportReadFailure(e.message());
+        const_cast<TQuery*>(this)->reportReadFailure(QString::fromStdString(e.message()));
         return QVariant();
     }
 }
@@ -621,7 +618,7 @@ CellValue TQuery::columnCell(qint64 row, int column) const {
     try {
         return d->cell(row, column);
     } catch (const DbError& e) {
-        const_cast<TQuery*>(this)->reportReadFailure(e.message());
+        const_cast<TQuery*>(this)->reportReadFailure(QString::fromStdString(e.message()));
         return CellValue::null();
     }
 }

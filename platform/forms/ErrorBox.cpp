@@ -11,7 +11,7 @@ QString errorBoxText(const std::exception* error) {
     const auto* platformError = dynamic_cast<const platform::Exception*>(error);
     if (!platformError)
         return {};
-    QString text = platformError->message();
+    QString text = QString::fromStdString(platformError->message());
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return text;

@@ -48,17 +48,20 @@ MemoText MemoText::compile(const QString& memoName, const QString& text, const D
         }
         const QRegularExpressionMatch match = fieldExpression().match(expression);
         if (!match.hasMatch()) {
-            throw ReportError(QStringLiteral("%1: unknown expression [%2]").arg(memoName, expression));
+            throw ReportError(
+                QStringLiteral("%1: unknown expression [%2]").arg(memoName, expression).toStdString());
         }
         const TfrxDBDataset* dataSet = lookup(match.captured(1));
         if (dataSet == nullptr) {
             throw ReportError(QStringLiteral("%1: dataset %2 is not linked to the report")
-                                  .arg(memoName, match.captured(1)));
+                                  .arg(memoName, match.captured(1))
+                                  .toStdString());
         }
         const int field = dataSet->fieldIndex(match.captured(2));
         if (field < 0) {
             throw ReportError(QStringLiteral("%1: dataset %2 has no field %3")
-                                  .arg(memoName, match.captured(1), match.captured(2)));
+                                  .arg(memoName, match.captured(1), match.captured(2))
+                                  .toStdString());
         }
         result.segments_.push_back({Segment::Kind::Field, {}, dataSet, field});
     }

@@ -72,12 +72,14 @@ void PagePrinter::print(QPrinter& printer, const PreparedPages& pages, int curre
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw ReportError(QStringLiteral("The printer %1 cannot be started").arg(printer.printerName()));
+        throw ReportError(
+            QStringLiteral("The printer %1 cannot be started").arg(printer.printerName()).toStdString());
     }
     const double scale = printer.resolution() / 96.0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
-            throw ReportError(QStringLiteral("The printer %1 refused a page").arg(printer.printerName()));
+            throw ReportError(
+                QStringLiteral("The printer %1 refused a page").arg(printer.printerName()).toStdString());
         }
         painter.save();
         painter.scale(scale, scale);
@@ -85,7 +87,7 @@ void PagePrinter::print(QPrinter& printer, const PreparedPages& pages, int curre
         painter.restore();
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        throw ReportError(QStringLiteral("The printer %1 failed").arg(printer.printerName()));
+        throw ReportError(QStringLiteral("The printer %1 failed").arg(printer.printerName()).toStdString());
     }
 }
 

@@ -132,7 +132,7 @@ void PreviewWindow::printPages() {
     try {
         report_.Print(view_->currentPage());
     } catch (const platform::Exception& error) {
-        QMessageBox::critical(this, windowTitle(), error.message());
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.message()));
     }
 }
 

@@ -55,7 +55,7 @@ void RtfWriter::write(QIODevice& device) const {
             return;
         }
         if (device.write(out) != out.size()) {
-            throw ReportError(device.errorString());
+            throw ReportError(device.errorString().toStdString());
         }
         out.clear();
     };

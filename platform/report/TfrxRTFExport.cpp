@@ -14,21 +14,25 @@ void TfrxRTFExport::exportPages(const PreparedPages& pages, const QString& title
     const RtfWriter writer(pages, title);
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw ReportError(QStringLiteral("Cannot create %1: %2").arg(fileName_, file.errorString()));
+        throw ReportError(
+            QStringLiteral("Cannot create %1: %2").arg(fileName_, file.errorString()).toStdString());
     }
     try {
         writer.write(file);
         // The file buffers what it is given: a write that fails may only show here, and commit()
         // would not notice it.
         if (!file.flush()) {
-            throw ReportError(file.errorString());
+            throw ReportError(file.errorString().toStdString());
         }
     } catch (const ReportError& error) {
         file.cancelWriting();
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName_, error.message()));
+        throw ReportError(QStringLiteral("Cannot write %1: %2")
+                              .arg(fileName_, QString::fromStdString(error.message()))
+                              .toStdString());
     }
     if (!file.commit()) {
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()));
+        throw ReportError(
+            QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()).toStdString());
     }
 }
 

@@ -44,7 +44,8 @@ void TfrxReport::startLayout() {
         masterLink = findDataSet(master->dataSetName);
         if (masterLink == nullptr) {
             throw ReportError(QStringLiteral("%1: dataset %2 is not linked to the report")
-                                  .arg(master->name, master->dataSetName));
+                                  .arg(master->name, master->dataSetName)
+                                  .toStdString());
         }
     }
     pages_ = std::make_unique<PreparedPages>(std::move(bound));

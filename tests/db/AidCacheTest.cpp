@@ -112,10 +112,12 @@ protected:
     }
 
     QString telPath() const { return directory->file(QStringLiteral("tel.DBF")); }
-    QString cacheFile() const { return db::AidCache::fileFor(telPath(), db::CodePage::Cp1251); }
+    QString cacheFile() const {
+        return QString::fromStdString(db::AidCache::fileFor(telPath().toStdString(), db::CodePage::Cp1251));
+    }
 
     static db::AidKey keyOf(const QString& path) {
-        const auto table = db::DbfTable::open(path);
+        const auto table = db::DbfTable::open(path.toStdString());
         return {table->identity(), table->codePage(), table->recordCount(),
                 std::uint32_t(table->recordLength()), std::string(table->header())};
     }
@@ -143,7 +145,7 @@ protected:
 
     // The cache names an order of fm and the values and index of nom, each readable.
     void expectCacheComplete(const std::string& label) {
-        const db::AidCache cache(telPath(), keyOf(telPath()));
+        const db::AidCache cache(telPath().toStdString(), keyOf(telPath()));
         EXPECT_TRUE(cache.readRecords(db::AidKind::Order, 1)) << label; // FM
         EXPECT_TRUE(cache.readRecords(db::AidKind::Order, 0)) << label; // NOM
         EXPECT_TRUE(cache.read(db::AidKind::NumberValues, 0)) << label;
@@ -188,9 +190,9 @@ TEST_F(AidCacheTest, ValuesBuiltWhileRowsAreReadAreKept) {
                   {directory->path(), QStringLiteral("select n_ul from tel")});
     ASSERT_TRUE(console.waitForFinished(60000));
     ASSERT_EQ(console.exitCode(), 0) << console.readAllStandardError().toStdString();
-    const db::AidCache cache(telPath(), keyOf(telPath()));
+    const db::AidCache cache(telPath().toStdString(), keyOf(telPath()));
     EXPECT_TRUE(cache.read(db::AidKind::NumberValues,
-                           db::DbfTable::open(telPath())->fieldIndex(QStringLiteral("N_UL"))));
+                           db::DbfTable::open(telPath().toStdString())->fieldIndex("N_UL")));
 }
 
 struct Damage {
@@ -314,7 +316,7 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
     constexpr std::size_t kBlock = 4096;
     const db::AidKey key{{1, 2, 3, 4}, db::CodePage::Cp1251, 1000, 8, std::string("HEADER\r", 7)};
-    const QString table = home.filePath(QStringLiteral("tel.DBF"));
+    const std::string table = home.filePath(QStringLiteral("tel.DBF")).toStdString();
     std::string body(10 * kBlock + 100, '\0'); // block k filled with 'a' + k; the last one short
     for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = char('a' + i / kBlock);
@@ -322,7 +324,7 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     written.add(db::AidKind::Order, 0, {}, body);
     written.flush();
 
-    const QString file = db::AidCache::fileFor(table, key.codePage);
+    const QString file = QString::fromStdString(db::AidCache::fileFor(table, key.codePage));
     QByteArray bytes = readAll(file);
     const qsizetype third = bytes.indexOf(QByteArray(kBlock, 'd'));
     ASSERT_GE(third, 0);
@@ -362,14 +364,14 @@ TEST(AidCacheFolder, FollowsXdgCacheHomeElseTheHomeFolder) {
     EnvironmentGuard environment({"XDG_CACHE_HOME", "HOME"});
     qputenv("XDG_CACHE_HOME", "/var/cache/someone");
     qputenv("HOME", "/home/someone");
-    EXPECT_EQ(db::AidCache::folder(), QStringLiteral("/var/cache/someone/kvarsel"));
+    EXPECT_EQ(db::AidCache::folder(), std::string("/var/cache/someone/kvarsel"));
     qputenv("XDG_CACHE_HOME", "relative/is/ignored");
-    EXPECT_EQ(db::AidCache::folder(), QStringLiteral("/home/someone/.cache/kvarsel"));
+    EXPECT_EQ(db::AidCache::folder(), std::string("/home/someone/.cache/kvarsel"));
     qunsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(db::AidCache::folder(), QStringLiteral("/home/someone/.cache/kvarsel"));
+    EXPECT_EQ(db::AidCache::folder(), std::string("/home/someone/.cache/kvarsel"));
     qunsetenv("HOME");
-    EXPECT_EQ(db::AidCache::folder(), QString());
-    EXPECT_EQ(db::AidCache::fileFor(QStringLiteral("/srv/dir/tel.DBF"), db::CodePage::Cp1251), QString());
+    EXPECT_EQ(db::AidCache::folder(), std::string());
+    EXPECT_EQ(db::AidCache::fileFor("/srv/dir/tel.DBF", db::CodePage::Cp1251), std::string());
 }
 
 } // namespace

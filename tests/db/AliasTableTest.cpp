@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -41,6 +43,7 @@ struct LookupCase {
 class AliasTableLookup : public ::testing::TestWithParam<LookupCase> {
 protected:
     QString root(const char* path) const { return QString::fromUtf8(path).replace("@", scratch.path()); }
+    std::string at(const char* path) const { return root(path).toStdString(); }
     TestDirectory scratch;
 };
 
@@ -52,13 +55,13 @@ TEST_P(AliasTableLookup, ChoosesTheFirstPlaceThatHasATable) {
         else
             writeText(root(path.toUtf8().constData()), "[STANDARD1]\npath=.\n");
     }
-    const db::AliasTablePlaces places{root(c.engineConfig), root(c.configHome), root("@/home"),
-                                      root(c.configDirs), root(c.executable)};
+    const db::AliasTablePlaces places{at(c.engineConfig), at(c.configHome), at("@/home"), at(c.configDirs),
+                                      at(c.executable)};
     const db::AliasTableChoice choice = db::findAliasTable(places);
-    EXPECT_EQ(choice.file, root(c.expectedFile));
-    EXPECT_EQ(choice.sampleFolder, root(c.expectedSample));
-    if (choice.file.isEmpty()) {
-        EXPECT_FALSE(choice.looked.isEmpty());
+    EXPECT_EQ(choice.file, at(c.expectedFile));
+    EXPECT_EQ(choice.sampleFolder, at(c.expectedSample));
+    if (choice.file.empty()) {
+        EXPECT_FALSE(choice.looked.empty());
     }
 }
 
@@ -155,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AliasTableSearch, WithoutXdgConfigDirsTheSystemTableIsInEtcXdg) {
     const db::AliasTableChoice choice = db::findAliasTable({"", "/nonexistent-home/.config", "", "", ""});
-    if (choice.file.isEmpty()) {
-        EXPECT_TRUE(choice.looked.contains("/etc/xdg/kvarsel/engine.ini"))
-            << choice.looked.join(", ").toStdString();
+    if (choice.file.empty()) {
+        EXPECT_NE(std::find(choice.looked.begin(), choice.looked.end(), "/etc/xdg/kvarsel/engine.ini"),
+                  choice.looked.end())
+            << ::testing::PrintToString(choice.looked);
     } else {
         EXPECT_EQ(choice.file, "/etc/xdg/kvarsel/engine.ini");
     }
@@ -176,12 +180,12 @@ TEST_P(AliasTableFileFault, IsRefusedWithTheRealCause) {
     TestDirectory dir;
     const QString path = GetParam().make(dir);
     try {
-        db::readAliasTable(path);
+        db::readAliasTable(path.toStdString());
         FAIL() << "accepted " << path.toStdString();
     } catch (const db::DbError& e) {
         const QStringList words = QStringList(GetParam().words) << path;
         for (const QString& word : words)
-            EXPECT_TRUE(e.message().contains(word)) << e.message().toStdString();
+            EXPECT_NE(e.message().find(word.toStdString()), std::string::npos) << e.message();
     }
 }
 
@@ -229,16 +233,17 @@ TEST(AliasTableFiles, ATableOfExactlyTheLimitIsRead) {
     TestDirectory dir;
     const QByteArray head = "[STANDARD1]\npath=.\n";
     const QString path = withText(dir, head + QByteArray(db::maxAliasTableBytes - head.size(), ';'));
-    EXPECT_EQ(db::readAliasTable(path).size(), db::maxAliasTableBytes);
+    EXPECT_EQ(db::readAliasTable(path.toStdString()).size(), std::size_t(db::maxAliasTableBytes));
 }
 
 TEST(AliasTableFiles, FolderFaultsNameTheCause) {
     TestDirectory dir;
     writeText(dir.file("file"), "x");
-    EXPECT_EQ(db::aliasFolderFault(dir.path()), "");
-    EXPECT_EQ(db::aliasFolderFault(dir.file("missing")), "does not exist");
-    EXPECT_EQ(db::aliasFolderFault(dir.file("file")), "is not a folder");
-    EXPECT_TRUE(db::aliasFolderFault(dir.file("file/below")).contains("not a folder"));
+    EXPECT_EQ(db::aliasFolderFault(dir.path().toStdString()), "");
+    EXPECT_EQ(db::aliasFolderFault(dir.file("missing").toStdString()), "does not exist");
+    EXPECT_EQ(db::aliasFolderFault(dir.file("file").toStdString()), "is not a folder");
+    EXPECT_NE(db::aliasFolderFault(dir.file("file/below").toStdString()).find("not a folder"),
+              std::string::npos);
 }
 
 class AliasTableTest : public ::testing::Test {
@@ -249,11 +254,11 @@ protected:
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.path() + "/system"));
         qputenv("HOME", QFile::encodeName(config.path() + "/home"));
     }
-    QString resolveMessage(const QString& alias) {
+    QString resolveMessage(const std::string& alias) {
         try {
             db::AliasTable::resolve(alias);
         } catch (const db::DbError& e) {
-            return e.message();
+            return QString::fromStdString(e.message());
         }
         return QString();
     }
@@ -263,13 +268,14 @@ protected:
 
 TEST_F(AliasTableTest, TheSystemTableServesEveryUser) {
     writeText(config.file("system/kvarsel/engine.ini"), ("[STANDARD1]\npath=" + data.path() + "\n").toUtf8());
-    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(data.path()));
+    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(data.path()).toStdString());
     writeText(config.file("xdg/kvarsel/engine.ini"), ("[STANDARD1]\npath=" + config.path() + "\n").toUtf8());
-    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(config.path()));
+    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(config.path()).toStdString());
 }
 
 TEST_F(AliasTableTest, ElseTheBuiltInAliasPointsAtTheBuildTreesSample) {
-    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder, QDir::cleanPath(KVARSEL_BUILD_SAMPLE_DIR));
+    EXPECT_EQ(db::AliasTable::resolve("STANDARD1").folder,
+              QDir::cleanPath(KVARSEL_BUILD_SAMPLE_DIR).toStdString());
     const QString other = resolveMessage("OTHER");
     EXPECT_TRUE(other.contains("OTHER") && other.contains(config.path() + "/xdg/kvarsel/engine.ini"))
         << other.toStdString();
@@ -306,7 +312,7 @@ TEST_F(AliasTableTest, ReadsCommentsCaseAndRelativePaths) {
     writeText(file, "; the directory\n[standard1]\nPATH = tables   ; relative to this file\n"
                     "codepage=CP866        ; optional\n# another comment\n[OTHER]\npath=/nowhere\n");
     const db::AliasTarget target = db::AliasTable::resolve("STANDARD1");
-    EXPECT_EQ(target.folder, QDir::cleanPath(config.file("tables")));
+    EXPECT_EQ(target.folder, QDir::cleanPath(config.file("tables")).toStdString());
     EXPECT_EQ(target.codePage, db::CodePage::Cp866);
 }
 

@@ -25,7 +25,7 @@ protected:
         try {
             TDM1 dm;
         } catch (const db::DbError& e) {
-            return e.message();
+            return QString::fromStdString(e.message());
         }
         return QString();
     }

@@ -170,7 +170,7 @@ TEST_F(EngineTest, StatementsThatWriteOrTouchFilesAreRefused) {
             runner.rows(QString::fromUtf8(sql));
             ADD_FAILURE() << sql;
         } catch (const db::DbError& e) {
-            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_FALSE(e.message().empty());
         }
     }
     EXPECT_EQ(runner.column("select count(*) from tel"), QStringList({"10"}));

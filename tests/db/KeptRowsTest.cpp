@@ -16,7 +16,7 @@ namespace {
 
 struct Rewrite {
     const char* sql;
-    QStringList tables; // empty: no rewrite
+    std::vector<std::string> tables; // empty: no rewrite
     const char* rewritten = nullptr;
 };
 
@@ -24,15 +24,15 @@ class RecordNumberColumnsTest : public ::testing::TestWithParam<Rewrite> {};
 
 TEST_P(RecordNumberColumnsTest, AppendsARecordNumberPerTableOrLeavesTheStatement) {
     const Rewrite& c = GetParam();
-    const auto result = db::RecordNumberColumns::rewrite(QString::fromUtf8(c.sql));
-    if (c.tables.isEmpty()) {
-        EXPECT_FALSE(result) << result->sql.toStdString();
+    const auto result = db::RecordNumberColumns::rewrite(c.sql);
+    if (c.tables.empty()) {
+        EXPECT_FALSE(result) << result->sql;
         return;
     }
     ASSERT_TRUE(result);
     EXPECT_EQ(result->tables, c.tables);
     if (c.rewritten) {
-        EXPECT_EQ(result->sql, QString::fromUtf8(c.rewritten));
+        EXPECT_EQ(result->sql, c.rewritten);
     }
 }
 
@@ -64,17 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordRows, AreKeptForEveryQualifyingStatementOverTheDirectory) {
     TestDirectory dir;
     dir.writeStandard();
-    db::Connection connection(dir.path());
+    db::Connection connection(dir.path().toStdString());
     for (const char* sql :
          {"select * from tel", "select t.fm, u.name from tel t, ulica u where t.n_ul = u.n_ul",
           "SELECT fm FROM temp.tel AS \"x y\" LEFT OUTER JOIN ulica ON ulica.n_ul = \"x y\".n_ul"}) {
-        const auto rewritten = db::RecordNumberColumns::rewrite(QString::fromUtf8(sql));
+        const auto rewritten = db::RecordNumberColumns::rewrite(sql);
         ASSERT_TRUE(rewritten) << sql;
         const auto statement = connection.prepare(rewritten->sql);
         const int visible = statement->columnCount() - int(rewritten->tables.size());
         EXPECT_TRUE(
             db::RecordRows::forStatement(statement->handle(), visible, rewritten->tables,
-                                         [&](const QString& t) { return connection.tableVersion(t); }))
+                                         [&](const std::string& t) { return connection.tableVersion(t); }))
             << sql;
     }
 }
@@ -91,9 +91,9 @@ class WithoutValuesTest : public ::testing::TestWithParam<WithoutValues> {};
 
 TEST_P(WithoutValuesTest, SelectsNullsAndRecordNumbersOrNothing) {
     const WithoutValues& c = GetParam();
-    const auto result = db::RecordNumberColumns::rewrite(QString::fromUtf8(c.sql));
+    const auto result = db::RecordNumberColumns::rewrite(c.sql);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->withoutValues(c.visible), QString::fromUtf8(c.expected));
+    EXPECT_EQ(result->withoutValues(c.visible), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,7 +43,7 @@ QString errorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const db::DbError& e) {
-        return e.message();
+        return QString::fromStdString(e.message());
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include "db/dbf/DbError.h"
 
 #include <QSignalSpy>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,9 +119,9 @@ TEST_P(PersistentFieldErrors, OpeningFailsAndTheDatasetStaysClosed) {
         query.Open();
         ADD_FAILURE() << "opened " << GetParam().sql;
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains("Query1")) << e.what();
-        EXPECT_TRUE(e.message().contains(GetParam().fieldName)) << e.what();
-        EXPECT_TRUE(e.message().contains(GetParam().fault)) << e.what();
+        EXPECT_THAT(e.message(), testing::HasSubstr("Query1"));
+        EXPECT_THAT(e.message(), testing::HasSubstr(GetParam().fieldName));
+        EXPECT_THAT(e.message(), testing::HasSubstr(GetParam().fault));
     }
     EXPECT_FALSE(query.Active());
     EXPECT_TRUE(query.IsEmpty());

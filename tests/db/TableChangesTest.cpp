@@ -12,6 +12,7 @@
 #include <QFile>
 #include <fcntl.h>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -129,7 +130,7 @@ TEST_P(TableChangesTest, AnOpenResultReadOnAfterTheChangeIsRightOrAnError) {
         try {
             query.fetchAll();
         } catch (const db::DbError& e) {
-            failures << e.message();
+            failures << QString::fromStdString(e.message());
         }
         std::set<QString> seen;
         for (qint64 r = 0; r < query.fetchedRowCount(); ++r)
@@ -173,7 +174,7 @@ TEST_P(TableChangesTest, AStatementReadingWhileTheFileChangesGivesOneFilesAnswer
                 << QStringList(answer.begin(), answer.end()).join(", ").toStdString();
         } catch (const db::DbError& e) {
             ++errors;
-            EXPECT_TRUE(e.message().contains(path())) << e.message().toStdString();
+            EXPECT_THAT(e.message(), testing::HasSubstr(path().toStdString()));
         }
         writer.join();
     }

@@ -67,7 +67,7 @@ class LikeRules : public ::testing::TestWithParam<LikeCase> {};
 TEST_P(LikeRules, RawBytesAndUtf8Agree) {
     const LikeCase& c = GetParam();
     EXPECT_EQ(db::likeMatchesUtf8(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
-    const auto raw = db::encode(QString::fromUtf8(c.text), db::CodePage::Cp1251);
+    const auto raw = db::encode(c.text, db::CodePage::Cp1251);
     ASSERT_TRUE(raw.has_value());
     EXPECT_EQ(db::RawLikePattern(c.pattern, db::CodePage::Cp1251).matches(*raw), c.matches)
         << c.pattern << " / " << c.text;
@@ -121,21 +121,21 @@ class SurnameI : public ::testing::TestWithParam<SurnameCase> {};
 TEST_P(SurnameI, LatinAndCyrillicIAreOneLetterInEveryCodePage) {
     const SurnameCase& c = GetParam();
     const std::string pattern = surnamePattern(c.typed).toStdString();
-    const QString stored = QString::fromUtf8(c.stored);
+    const std::string stored = c.stored;
     EXPECT_EQ(db::likeMatchesUtf8(pattern, c.stored), c.matches) << "UTF-8 text";
     for (const db::CodePage cp : {db::CodePage::Cp1251, db::CodePage::Cp866, db::CodePage::Utf8}) {
         const auto raw = db::encode(stored, cp);
         if (!raw)
             continue; // cp866 has no Ukrainian І
         const db::RawLikePattern compiled(pattern, cp);
-        EXPECT_EQ(compiled.matches(*raw), c.matches) << db::codePageName(cp).toStdString();
+        EXPECT_EQ(compiled.matches(*raw), c.matches) << db::codePageName(cp);
         // The prefix key a large table's scan is driven by never turns down a record that matches.
         const auto [mask, want] = compiled.prefixKey();
         std::uint32_t prefix = 0;
         for (std::size_t k = 0; k < std::min<std::size_t>(raw->size(), 4); ++k)
             prefix |= std::uint32_t(db::likeKeyTable(cp)[static_cast<std::uint8_t>((*raw)[k])]) << (8 * k);
         if (c.matches) {
-            EXPECT_EQ(prefix & mask, want) << db::codePageName(cp).toStdString();
+            EXPECT_EQ(prefix & mask, want) << db::codePageName(cp);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using db::DbfTable;
@@ -15,7 +16,7 @@ using dbftest::RawTable;
 
 namespace {
 
-const QString kName = QStringLiteral("/srv/directory/tel.DBF");
+const std::string kName = "/srv/directory/tel.DBF";
 
 RawTable valid() {
     RawTable t;
@@ -182,12 +183,11 @@ class MalformedTable : public testing::TestWithParam<BadInput> {};
 
 TEST_P(MalformedTable, RaisesADatabaseErrorNamingTheFileAndTheFault) {
     try {
-        const auto table = DbfTable::openBytes(GetParam().bytes(), kName);
+        const auto table = DbfTable::openBytes(GetParam().bytes().toStdString(), kName);
         FAIL() << "opened, " << table->recordCount() << " records";
     } catch (const db::DbError& e) {
-        const QString message = e.message();
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Table ") + kName)) << e.what();
-        EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().fault))) << e.what();
+        EXPECT_THAT(e.message(), testing::StartsWith("Table " + kName));
+        EXPECT_THAT(e.message(), testing::HasSubstr(GetParam().fault));
     }
 }
 
@@ -241,10 +241,10 @@ const HeaderForm kHeaderForms[] = {
 class HeaderEnd : public testing::TestWithParam<HeaderForm> {};
 
 TEST_P(HeaderEnd, IsAcceptedAndReadWithoutShifting) {
-    const auto table = DbfTable::openBytes(GetParam().bytes(), kName);
+    const auto table = DbfTable::openBytes(GetParam().bytes().toStdString(), kName);
     ASSERT_EQ(table->recordCount(), 3u);
     EXPECT_EQ(table->number(2, 0), 333333.0);
-    EXPECT_EQ(table->text(2, 1), QStringLiteral("PETROV"));
+    EXPECT_EQ(table->text(2, 1), "PETROV");
     EXPECT_EQ(table->number(2, 2), 1.0);
 }
 
@@ -254,24 +254,24 @@ INSTANTIATE_TEST_SUITE_P(Forms, HeaderEnd, testing::ValuesIn(kHeaderForms),
 TEST(MalformedTable, ExtraBytesAfterTheDeclaredRecordsAreIgnored) {
     QByteArray b = validBytes();
     b += QByteArray(100, 'x');
-    EXPECT_EQ(DbfTable::openBytes(b, kName)->recordCount(), 3u);
+    EXPECT_EQ(DbfTable::openBytes(b.toStdString(), kName)->recordCount(), 3u);
 }
 
 TEST(MalformedTable, AFileWithoutTheEndOfFileMarkIsWhole) {
-    EXPECT_EQ(DbfTable::openBytes(validBytes().chopped(1), kName)->recordCount(), 3u);
+    EXPECT_EQ(DbfTable::openBytes(validBytes().chopped(1).toStdString(), kName)->recordCount(), 3u);
 }
 
 class TableOnDisk : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    void expectError(const QString& file, const char* fault) {
+    std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    void expectError(const std::string& file, const char* fault) {
         try {
             DbfTable::open(file);
-            FAIL() << "opened " << file.toStdString();
+            FAIL() << "opened " << file;
         } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.message().contains(file)) << e.what();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(fault))) << e.what();
+            EXPECT_THAT(e.message(), testing::HasSubstr(file));
+            EXPECT_THAT(e.message(), testing::HasSubstr(fault));
         }
     }
     QTemporaryDir dir;
@@ -291,7 +291,7 @@ TEST_F(TableOnDisk, Directory) {
 }
 
 TEST_F(TableOnDisk, ZeroLengthFile) {
-    QFile f(path("tel.DBF"));
+    QFile f(QString::fromStdString(path("tel.DBF")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     expectError(path("tel.DBF"), "is corrupt: the file is empty");
@@ -301,16 +301,16 @@ TEST_F(TableOnDisk, ARelativePathIsNamedInFull) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     try {
-        DbfTable::open(QStringLiteral("tel.DBF"));
+        DbfTable::open("tel.DBF");
         ADD_FAILURE() << "opened a missing table";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(path("tel.DBF"))) << e.what();
+        EXPECT_THAT(e.message(), testing::HasSubstr(path("tel.DBF")));
     }
     QDir::setCurrent(previous);
 }
 
 TEST_F(TableOnDisk, TruncatedFile) {
-    QFile f(path("tel.DBF"));
+    QFile f(QString::fromStdString(path("tel.DBF")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(validBytes().left(140));
     f.close();

@@ -3,10 +3,12 @@
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbError.h"
 #include "db/dbf/DbfTable.h"
+#include "db/dbf/Utf8.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using db::CodePage;
@@ -15,20 +17,27 @@ namespace {
 
 constexpr CodePage kCodePages[] = {CodePage::Cp1251, CodePage::Cp1252, CodePage::Cp866, CodePage::Utf8};
 
+std::string utf8Of(char32_t c) {
+    char bytes[4];
+    return std::string(bytes, db::utf8::put(c, bytes));
+}
+
 class EveryByte : public testing::TestWithParam<CodePage> {};
 
 TEST_P(EveryByte, SurvivesDecodingAndEncoding) {
     const CodePage cp = GetParam();
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, char(b));
-        const QString text = db::decode(byte, cp);
-        ASSERT_EQ(text.size(), 1) << "byte " << b;
+        const std::string text = db::decode(byte, cp);
+        std::size_t end = 0;
+        const char32_t character = db::utf8::next(text, end);
+        ASSERT_EQ(end, text.size()) << "byte " << b;
         EXPECT_EQ(db::encode(text, cp), byte) << "byte " << b;
         std::string utf8;
         db::appendUtf8(byte, cp, utf8);
-        EXPECT_EQ(QString::fromStdString(utf8), text) << "byte " << b;
+        EXPECT_EQ(utf8, text) << "byte " << b;
         std::size_t i = 0;
-        EXPECT_EQ(db::CharacterReader(cp).next(byte, i), text[0].unicode()) << "byte " << b;
+        EXPECT_EQ(db::CharacterReader(cp).next(byte, i), character) << "byte " << b;
         EXPECT_EQ(i, 1u);
     }
 }
@@ -43,15 +52,17 @@ TEST_P(EveryByte, SurvivesInEveryPairOfBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, EveryByte, testing::ValuesIn(kCodePages), [](const auto& info) {
-    return db::codePageName(info.param).remove(u'-').toStdString();
+    std::string name(db::codePageName(info.param));
+    std::erase(name, '-');
+    return name;
 });
 
 TEST(CodePage, AByteTheCodePageLeavesUndefinedReadsAsAPrivateCharacter) {
-    EXPECT_EQ(db::decode("\x98", CodePage::Cp1251), QString(QChar(0xF798)));
-    EXPECT_EQ(db::decode("\x81", CodePage::Cp1252), QString(QChar(0xF781)));
-    EXPECT_EQ(db::decode("\xC0", CodePage::Utf8), QString(QChar(0xF7C0)));
-    EXPECT_EQ(db::encode(QString(QChar(0xF798)), CodePage::Cp1251), std::string("\x98"));
-    EXPECT_EQ(db::encode(QString(QChar(0xF798)), CodePage::Cp866), std::nullopt) << "cp866 defines 0x98";
+    EXPECT_EQ(db::decode("\x98", CodePage::Cp1251), utf8Of(0xF798));
+    EXPECT_EQ(db::decode("\x81", CodePage::Cp1252), utf8Of(0xF781));
+    EXPECT_EQ(db::decode("\xC0", CodePage::Utf8), utf8Of(0xF7C0));
+    EXPECT_EQ(db::encode(utf8Of(0xF798), CodePage::Cp1251), std::string("\x98"));
+    EXPECT_EQ(db::encode(utf8Of(0xF798), CodePage::Cp866), std::nullopt) << "cp866 defines 0x98";
 }
 
 struct Utf8Field {
@@ -62,8 +73,8 @@ struct Utf8Field {
 class Utf8Fields : public testing::TestWithParam<Utf8Field> {};
 
 TEST_P(Utf8Fields, DecodeCharacterByCharacterAndEncodeBack) {
-    const QString text = db::decode(GetParam().bytes, CodePage::Utf8);
-    EXPECT_EQ(text, QString::fromUtf8(GetParam().text));
+    const std::string text = db::decode(GetParam().bytes, CodePage::Utf8);
+    EXPECT_EQ(text, GetParam().text);
     EXPECT_EQ(db::encode(text, CodePage::Utf8), std::string(GetParam().bytes));
 }
 
@@ -84,7 +95,7 @@ struct Letters {
 class KnownLetters : public testing::TestWithParam<Letters> {};
 
 TEST_P(KnownLetters, DecodeAndEncodeAsTheCodePageDefinesThem) {
-    const QString text = QString::fromUtf8(GetParam().text);
+    const std::string text = GetParam().text;
     EXPECT_EQ(db::decode(GetParam().bytes, GetParam().cp), text);
     EXPECT_EQ(db::encode(text, GetParam().cp), std::string(GetParam().bytes));
 }
@@ -98,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Letters{CodePage::Cp1252, "Aéü€Ÿ", "A\xE9\xFC\x80\x9F"}));
 
 TEST(CodePage, EncodingRefusesCharactersOutsideTheCodePage) {
-    EXPECT_EQ(db::encode(QStringLiteral("І"), CodePage::Cp866), std::nullopt);
-    EXPECT_EQ(db::encode(QStringLiteral("Ж"), CodePage::Cp1252), std::nullopt);
-    EXPECT_EQ(db::encode(QStringLiteral("日"), CodePage::Cp1251), std::nullopt);
+    EXPECT_EQ(db::encode("І", CodePage::Cp866), std::nullopt);
+    EXPECT_EQ(db::encode("Ж", CodePage::Cp1252), std::nullopt);
+    EXPECT_EQ(db::encode("日", CodePage::Cp1251), std::nullopt);
 }
 
 struct UpperCase {
@@ -159,16 +170,16 @@ TEST(CodePage, LikeKeyTablesFoldBothIsInEveryCodePage) {
 }
 
 TEST(CodePage, NamesAsAliasSettingsWriteThem) {
-    EXPECT_EQ(db::codePageFromName(QStringLiteral("cp1251")), CodePage::Cp1251);
-    EXPECT_EQ(db::codePageFromName(QStringLiteral("Windows-1251")), CodePage::Cp1251);
-    EXPECT_EQ(db::codePageFromName(QStringLiteral(" 1251 ")), CodePage::Cp1251);
-    EXPECT_EQ(db::codePageFromName(QStringLiteral("CP866")), CodePage::Cp866);
-    EXPECT_EQ(db::codePageFromName(QStringLiteral("ibm866")), CodePage::Cp866);
-    EXPECT_EQ(db::codePageFromName(QStringLiteral("windows-1252")), CodePage::Cp1252);
+    EXPECT_EQ(db::codePageFromName("cp1251"), CodePage::Cp1251);
+    EXPECT_EQ(db::codePageFromName("Windows-1251"), CodePage::Cp1251);
+    EXPECT_EQ(db::codePageFromName(" 1251 "), CodePage::Cp1251);
+    EXPECT_EQ(db::codePageFromName("CP866"), CodePage::Cp866);
+    EXPECT_EQ(db::codePageFromName("ibm866"), CodePage::Cp866);
+    EXPECT_EQ(db::codePageFromName("windows-1252"), CodePage::Cp1252);
     for (const char* utf8 : {"UTF-8", "utf8", "65001", "cp65001"})
-        EXPECT_EQ(db::codePageFromName(QString::fromLatin1(utf8)), CodePage::Utf8) << utf8;
-    EXPECT_EQ(db::codePageFromName(QStringLiteral("koi8-r")), std::nullopt);
-    EXPECT_EQ(db::codePageFromName(QString()), std::nullopt);
+        EXPECT_EQ(db::codePageFromName(utf8), CodePage::Utf8) << utf8;
+    EXPECT_EQ(db::codePageFromName("koi8-r"), std::nullopt);
+    EXPECT_EQ(db::codePageFromName(""), std::nullopt);
 }
 
 struct DriverCase {
@@ -184,7 +195,7 @@ TEST_P(TableCodePage, ComesFromTheOverrideElseTheLanguageDriverElse1251) {
     t.languageDriver = GetParam().languageDriver;
     t.fields = {{"NAME", 'C', 4}};
     t.records = {dbftest::record(t, {"\xC0\xE0\xB8"})};
-    const auto table = db::DbfTable::openBytes(t.bytes(), QStringLiteral("t.DBF"), GetParam().override);
+    const auto table = db::DbfTable::openBytes(t.bytes().toStdString(), "t.DBF", GetParam().override);
     EXPECT_EQ(table->codePage(), GetParam().expected);
     EXPECT_EQ(table->languageDriver(), GetParam().languageDriver);
     EXPECT_EQ(table->text(0, 0), db::decode("\xC0\xE0\xB8", GetParam().expected));
@@ -215,7 +226,7 @@ TEST_P(CodePageFile, DecidesAfterTheAliasAndBeforeTheLanguageDriver) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const CpgCase& c = GetParam();
-    const QString word = QStringLiteral("ПЕТРОВ");
+    const std::string word = "ПЕТРОВ";
     dbftest::RawTable t;
     t.languageDriver = c.languageDriver;
     t.fields = {{"FM", 'C', 12}};
@@ -229,7 +240,7 @@ TEST_P(CodePageFile, DecidesAfterTheAliasAndBeforeTheLanguageDriver) {
         ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
         cpg.write(c.content);
     }
-    const auto opened = db::DbfTable::open(table.fileName(), c.alias);
+    const auto opened = db::DbfTable::open(table.fileName().toStdString(), c.alias);
     EXPECT_EQ(opened->codePage(), c.expected);
     EXPECT_EQ(opened->text(0, 0), word);
 }
@@ -265,11 +276,11 @@ TEST(CodePageFile, NamingAnUnknownCodePageIsAnErrorNamingTheFile) {
         f.write(bytes);
     }
     try {
-        db::DbfTable::open(dir.filePath(QStringLiteral("t.DBF")));
+        db::DbfTable::open(dir.filePath(QStringLiteral("t.DBF")).toStdString());
         FAIL() << "opened a table whose code page is unknown";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(dir.filePath(QStringLiteral("t.cpg")))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("\"KOI8-R\", which is not known"))) << e.what();
+        EXPECT_THAT(e.message(), testing::HasSubstr(dir.filePath(QStringLiteral("t.cpg")).toStdString()));
+        EXPECT_THAT(e.message(), testing::HasSubstr("\"KOI8-R\", which is not known"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -16,7 +17,7 @@ using dbftest::RawTable;
 namespace {
 
 std::shared_ptr<const DbfTable> openRaw(const RawTable& t, std::optional<db::CodePage> cp = {}) {
-    return DbfTable::openBytes(t.bytes(), QStringLiteral("/dir/t.DBF"), cp);
+    return DbfTable::openBytes(t.bytes().toStdString(), "/dir/t.DBF", cp);
 }
 
 RawTable subscribers(Family family, std::uint8_t version) {
@@ -41,7 +42,7 @@ class EveryFamily : public testing::TestWithParam<FamilyCase> {};
 TEST_P(EveryFamily, ReadsFieldsRecordsAndDeletionFlags) {
     const auto table = openRaw(subscribers(GetParam().family, GetParam().version));
     ASSERT_EQ(table->fields().size(), 3u);
-    EXPECT_EQ(table->fields()[1].name, QStringLiteral("FM"));
+    EXPECT_EQ(table->fields()[1].name, "FM");
     EXPECT_EQ(table->fields()[1].offset, 7);
     EXPECT_EQ(table->fields()[2].offset, 27);
     EXPECT_EQ(table->recordLength(), 31);
@@ -50,12 +51,12 @@ TEST_P(EveryFamily, ReadsFieldsRecordsAndDeletionFlags) {
     EXPECT_FALSE(table->isDeleted(0));
     EXPECT_TRUE(table->isDeleted(1));
     EXPECT_EQ(table->number(0, 0), 123456.0);
-    EXPECT_EQ(table->text(0, 1), QStringLiteral("ИВАНОВ"));
+    EXPECT_EQ(table->text(0, 1), "ИВАНОВ");
     EXPECT_EQ(table->number(0, 2), 12.0);
     EXPECT_EQ(table->number(1, 2), std::nullopt);
     EXPECT_EQ(table->number(2, 0), 17.0);
     EXPECT_EQ(table->raw(2, 0), "17");
-    EXPECT_EQ(table->text(2, 1), QStringLiteral("  O'NEIL"));
+    EXPECT_EQ(table->text(2, 1), "  O'NEIL");
     EXPECT_EQ(table->number(2, 2), 0.0);
 }
 
@@ -72,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Headers, EveryFamily,
 
 TEST(DbfTable, FindsFieldsByNameWithoutRegardToCase) {
     const auto table = openRaw(subscribers(Family::DBase3, 0x03));
-    EXPECT_EQ(table->fieldIndex(QStringLiteral("fm")), 1);
-    EXPECT_EQ(table->fieldIndex(QStringLiteral("Kb")), 2);
-    EXPECT_EQ(table->fieldIndex(QStringLiteral("N_UL")), -1);
+    EXPECT_EQ(table->fieldIndex("fm"), 1);
+    EXPECT_EQ(table->fieldIndex("Kb"), 2);
+    EXPECT_EQ(table->fieldIndex("N_UL"), -1);
 }
 
 TEST(DbfTable, TrimsTrailingBlanksAndNulsButKeepsLeadingBlanksOfText) {
@@ -84,7 +85,7 @@ TEST(DbfTable, TrimsTrailingBlanksAndNulsButKeepsLeadingBlanksOfText) {
     const auto table = openRaw(t);
     EXPECT_EQ(table->raw(0, 0), " x");
     EXPECT_EQ(table->raw(0, 1), "");
-    EXPECT_EQ(table->text(0, 1), QString());
+    EXPECT_EQ(table->text(0, 1), "");
 }
 
 TEST(DbfTable, ReadsLongCharacterFieldsWhoseWidthSpillsIntoTheDecimalsByte) {
@@ -93,7 +94,7 @@ TEST(DbfTable, ReadsLongCharacterFieldsWhoseWidthSpillsIntoTheDecimalsByte) {
     t.records = {" " + std::string(299, 'a') + "b"};
     QByteArray bytes = t.bytes();
     dbftest::putLe16(bytes, 10, 301);
-    const auto table = DbfTable::openBytes(bytes, QStringLiteral("long.DBF"));
+    const auto table = DbfTable::openBytes(bytes.toStdString(), "long.DBF");
     EXPECT_EQ(table->fields()[0].length, 300);
     EXPECT_EQ(table->raw(0, 0).size(), 300u);
     EXPECT_EQ(table->raw(0, 0).back(), 'b');
@@ -150,15 +151,15 @@ TEST(DbfTable, ReadsBinaryTypesOfVisualFoxPro) {
                  std::string(1, '\x01')};
     const auto table = openRaw(t);
     EXPECT_EQ(table->number(0, 0), -42.0);
-    EXPECT_EQ(table->text(0, 0), QStringLiteral("-42"));
+    EXPECT_EQ(table->text(0, 0), "-42");
     EXPECT_EQ(table->number(0, 1), 3.25);
     EXPECT_EQ(table->number(0, 2), -0.5);
     EXPECT_EQ(table->number(0, 3), 12.3456);
-    EXPECT_EQ(table->text(0, 4), QStringLiteral("2023-02-24 01:01:01"));
-    EXPECT_EQ(table->text(0, 5), QStringLiteral("77"));
+    EXPECT_EQ(table->text(0, 4), "2023-02-24 01:01:01");
+    EXPECT_EQ(table->text(0, 5), "77");
     EXPECT_THROW(table->number(0, 5), db::DbError);
     EXPECT_EQ(table->number(0, 6), 5.0);
-    EXPECT_EQ(table->text(0, 7), QStringLiteral("01"));
+    EXPECT_EQ(table->text(0, 7), "01");
     EXPECT_EQ(table->raw(0, 0).size(), 4u) << "binary fields come whole, blanks or not";
 }
 
@@ -169,7 +170,7 @@ TEST(DbfTable, ReadsDBase7LongsStoredWithTheSignBitInverted) {
     t.fields = {{"A_VERY_LONG_FIELD_NAME_OF_DBASE7", 'I', 4}, {"B", '+', 4}};
     t.records = {std::string(" \x80\x00\x00\x01", 5) + std::string("\x7F\xFF\xFF\xFF", 4)};
     const auto table = openRaw(t);
-    EXPECT_EQ(table->fields()[0].name, QStringLiteral("A_VERY_LONG_FIELD_NAME_OF_DBASE7"));
+    EXPECT_EQ(table->fields()[0].name, "A_VERY_LONG_FIELD_NAME_OF_DBASE7");
     EXPECT_EQ(table->number(0, 0), 1.0);
     EXPECT_EQ(table->number(0, 1), -1.0);
 }
@@ -184,7 +185,7 @@ TEST(DbfTable, ReadsLogicalAndDateFields) {
                                                     false, false, false, {},   {}};
     for (std::uint32_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(table->logical(i, 0), expected[i]) << i;
-    EXPECT_EQ(table->text(0, 1), QStringLiteral("20240131"));
+    EXPECT_EQ(table->text(0, 1), "20240131");
     EXPECT_THROW(table->logical(0, 1), db::DbError);
 }
 
@@ -193,15 +194,15 @@ TEST(DbfTable, RefusesNumericReadingsOfTypesThatHaveNoneNamingFieldAndTable) {
     t.fields = {{"FM", 'C', 4}, {"MEMO", 'M', 10}, {"D", 'D', 8}, {"L", 'L', 1}};
     t.records = {dbftest::record(t, {"1234", "         7", "20240101", "T"})};
     const auto table = openRaw(t);
-    EXPECT_EQ(table->text(0, 1), QStringLiteral("7"));
+    EXPECT_EQ(table->text(0, 1), "7");
     for (int field : {0, 1, 2, 3}) {
         EXPECT_FALSE(table->isNumeric(field));
         try {
             (void)table->number(0, field);
             ADD_FAILURE() << field;
         } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.message().contains(table->fields()[field].name)) << e.what();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("/dir/t.DBF"))) << e.what();
+            EXPECT_THAT(e.message(), testing::HasSubstr(table->fields()[field].name));
+            EXPECT_THAT(e.message(), testing::HasSubstr("/dir/t.DBF"));
         }
     }
     EXPECT_THROW(table->logical(0, 0), db::DbError);
@@ -226,28 +227,28 @@ TEST(DbfTable, ReadsAnEmptyTable) {
 TEST(DbfTable, OpensAFileOnDiskAndIdentifiesItsVersion) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("tel.DBF"));
+    const std::string path = dir.filePath(QStringLiteral("tel.DBF")).toStdString();
     const auto write = [&](const RawTable& t) {
-        QFile f(path + QStringLiteral(".new"));
+        QFile f(QString::fromStdString(path + ".new"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(t.bytes());
         f.close();
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::rename(f.fileName(), path));
+        QFile::remove(QString::fromStdString(path));
+        ASSERT_TRUE(QFile::rename(f.fileName(), QString::fromStdString(path)));
     };
     RawTable t = subscribers(Family::DBase3, 0x03);
     write(t);
     const auto first = DbfTable::open(path);
     EXPECT_EQ(first->path(), path);
     EXPECT_EQ(first->identity(), db::fileIdentity(path));
-    EXPECT_EQ(first->text(0, 1), QStringLiteral("ИВАНОВ"));
+    EXPECT_EQ(first->text(0, 1), "ИВАНОВ");
 
     t.records.pop_back();
     write(t);
     EXPECT_NE(first->identity(), db::fileIdentity(path));
     EXPECT_EQ(first->recordCount(), 3u) << "an open table keeps the version it mapped";
     EXPECT_EQ(DbfTable::open(path)->recordCount(), 2u);
-    EXPECT_EQ(db::fileIdentity(dir.filePath(QStringLiteral("none.DBF"))), db::FileIdentity{});
+    EXPECT_EQ(db::fileIdentity(dir.filePath(QStringLiteral("none.DBF")).toStdString()), db::FileIdentity{});
 }
 
 // Passes over a whole table copy its records instead of reading them through the mapping: the
@@ -256,9 +257,9 @@ TEST(DbfTable, OpensAFileOnDiskAndIdentifiesItsVersion) {
 TEST(DbfTable, CopiesRecordsAsTheyAreReadAndTellsAFileCutShortUnderTheCopy) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("tel.DBF"));
+    const std::string path = dir.filePath(QStringLiteral("tel.DBF")).toStdString();
     const RawTable t = subscribers(Family::DBase3, 0x03);
-    QFile f(path);
+    QFile f(QString::fromStdString(path));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(t.bytes());
     f.close();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using db::DbfTable;
@@ -13,7 +14,7 @@ using dbfgen::FieldSpec;
 namespace {
 
 std::shared_ptr<const DbfTable> reread(const DbfWriter& w) {
-    return DbfTable::openBytes(w.bytes(), QStringLiteral("written.DBF"));
+    return DbfTable::openBytes(w.bytes().toStdString(), "written.DBF");
 }
 
 class EveryVersion : public testing::TestWithParam<std::uint8_t> {};
@@ -32,28 +33,29 @@ TEST_P(EveryVersion, WritesWhatTheReaderReadsBack) {
     const auto t = reread(w);
     EXPECT_EQ(t->versionByte(), GetParam());
     ASSERT_EQ(t->recordCount(), 2u);
-    EXPECT_EQ(t->text(0, 0), QStringLiteral("ЁЖИК Ї'Є"));
+    EXPECT_EQ(t->text(0, 0), "ЁЖИК Ї'Є");
     EXPECT_EQ(t->raw(0, 1), "-12.50");
     EXPECT_EQ(t->number(0, 2), -7.0);
     EXPECT_EQ(t->number(0, 3), 1.2345);
     EXPECT_EQ(t->number(0, 4), 0.1);
     EXPECT_EQ(t->logical(0, 5), true);
-    EXPECT_EQ(t->text(0, 6), QStringLiteral("20010911"));
+    EXPECT_EQ(t->text(0, 6), "20010911");
     EXPECT_TRUE(t->isDeleted(1));
-    EXPECT_EQ(t->text(1, 0), QString());
+    EXPECT_EQ(t->text(1, 0), "");
     EXPECT_EQ(t->number(1, 1), std::nullopt);
     EXPECT_EQ(t->logical(1, 5), std::nullopt);
-    EXPECT_EQ(t->text(1, 6), QString());
+    EXPECT_EQ(t->text(1, 6), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, testing::Values(0x03, 0x83, 0x30, 0x31, 0x04));
 
 TEST(DbfWriter, WritesCharacterFieldsWiderThan255) {
     DbfWriter w({{QStringLiteral("NOTE"), 'C', 1000}});
-    w.addRecord({QString(999, u'я') + u'!'});
+    const QString note = QString(999, u'я') + u'!';
+    w.addRecord({note});
     const auto t = reread(w);
     EXPECT_EQ(t->fields()[0].length, 1000);
-    EXPECT_EQ(t->text(0, 0).size(), 1000);
+    EXPECT_EQ(t->text(0, 0), note.toStdString());
 }
 
 TEST(DbfWriter, WritesTheCodePageAndLanguageDriverAskedFor) {
@@ -81,7 +83,7 @@ TEST_P(RefusedInput, IsAnErrorNotACorruptTable) {
         w.addRecord(GetParam().values);
         FAIL() << "accepted";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.what();
+        EXPECT_THAT(e.message(), testing::HasSubstr(GetParam().message));
     }
 }
 
@@ -106,7 +108,7 @@ TEST(DbfWriter, RefusesMoreFieldsThanAHeaderHolds) {
         fields.push_back({QStringLiteral("F%1").arg(i), 'C', 1});
     EXPECT_THROW(DbfWriter{fields}, db::DbError);
     fields.resize(2000);
-    EXPECT_EQ(DbfTable::openBytes(DbfWriter(fields).bytes(), QStringLiteral("wide.DBF"))->fields().size(),
+    EXPECT_EQ(DbfTable::openBytes(DbfWriter(fields).bytes().toStdString(), "wide.DBF")->fields().size(),
               2000u);
 }
 

@@ -24,7 +24,7 @@ protected:
     }
     static void TearDownTestSuite() { delete dir; }
     static std::shared_ptr<const DbfTable> table(const QString& name) {
-        return DbfTable::open(dir->filePath(QStringLiteral("a/") + name));
+        return DbfTable::open(dir->filePath(QStringLiteral("a/") + name).toStdString());
     }
     static QByteArray bytes(const QString& folder, const QString& name) {
         QFile f(dir->filePath(folder + u'/' + name));
@@ -33,7 +33,7 @@ protected:
     static QStringList fieldNames(const DbfTable& t) {
         QStringList names;
         for (const auto& f : t.fields())
-            names << f.name;
+            names << QString::fromStdString(f.name);
         return names;
     }
     static QTemporaryDir* dir;
@@ -86,7 +86,7 @@ TEST_F(GeneratedDirectory, HasDeletedRowsBlankNumbersAndPrivateHouses) {
         blankKb += !tel->number(r, 6);
         blankVech += !tel->number(r, 8);
         privateHouses += tel->number(r, 6) == 0.0;
-        const QString name = tel->text(r, 1) + tel->text(r, 2) + tel->text(r, 3);
+        const QString name = QString::fromStdString(tel->text(r, 1) + tel->text(r, 2) + tel->text(r, 3));
         ukrainianLetters += name.contains(QRegularExpression(QStringLiteral("[ІЇЄҐ]")));
         apostrophes += name.contains(u'\'');
     }
@@ -99,11 +99,11 @@ TEST_F(GeneratedDirectory, StreetsStartWithTheEmptyStreetAndCarryAColumnTheProgr
     EXPECT_EQ(fieldNames(*ulica), (QStringList{"N_UL", "NAME", "TIP"}));
     ASSERT_EQ(ulica->recordCount(), 121u);
     EXPECT_EQ(ulica->number(0, 0), 0.0);
-    EXPECT_EQ(ulica->text(0, 1), QString());
+    EXPECT_EQ(ulica->text(0, 1), "");
     QSet<QString> names;
     for (std::uint32_t r = 1; r < ulica->recordCount(); ++r) {
         EXPECT_EQ(ulica->number(r, 0), double(r));
-        names.insert(ulica->text(r, 1));
+        names.insert(QString::fromStdString(ulica->text(r, 1)));
     }
     EXPECT_EQ(names.size(), 120);
 }
@@ -113,7 +113,7 @@ TEST_F(GeneratedDirectory, EveryRegionHasSeveralDistricts) {
     EXPECT_EQ(fieldNames(*codes), (QStringList{"NAME_OB", "NAME_RAJ", "KOD_O", "KOD_R", "TEL_SPR"}));
     QHash<QString, int> districts;
     for (std::uint32_t r = 0; r < codes->recordCount(); ++r)
-        ++districts[codes->text(r, 0)];
+        ++districts[QString::fromStdString(codes->text(r, 0))];
     EXPECT_EQ(districts.size(), 10);
     for (int n : districts)
         EXPECT_GE(n, 3);

@@ -1,46 +1,56 @@
 // dbf_dump FILE [CODEPAGE]: the live rows of a dBASE table as UTF-8 tab-separated text, for
 // comparing this reader with another. A header line of field names, then one line a row; NULL is
 // \N, numbers are whole when they are whole, dates are yyyy-MM-dd, logicals T or F.
+#include "core/TextFill.h"
 #include "db/dbf/DbError.h"
 #include "db/dbf/DbfTable.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QLocale>
-#include <QStringList>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
-const QString kNull = QStringLiteral("\\N");
+const std::string kNull = "\\N";
 
-QString escaped(QString text) {
-    return text.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'\t', QStringLiteral("\\t"))
-        .replace(u'\n', QStringLiteral("\\n"));
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
 }
 
-QString numberText(std::optional<double> v) {
+std::string numberText(std::optional<double> v) {
     if (!v)
         return kNull;
     if (std::trunc(*v) == *v && std::fabs(*v) < 1e15)
-        return QString::number(qint64(*v));
-    return QString::number(*v, 'g', QLocale::FloatingPointShortest);
+        return std::to_string(std::int64_t(*v));
+    return platform::numberText(*v);
 }
 
-QString fieldText(const db::DbfTable& t, std::uint32_t rec, int field) {
+std::string fieldText(const db::DbfTable& t, std::uint32_t rec, int field) {
     const char type = t.fields()[std::size_t(field)].type;
     if (t.isNumeric(field))
         return numberText(t.number(rec, field));
     if (type == 'L') {
         const auto v = t.logical(rec, field);
-        return v ? QString(*v ? u'T' : u'F') : kNull;
+        return v ? std::string(*v ? "T" : "F") : kNull;
     }
     if (type == 'D') {
-        const QString raw = t.text(rec, field);
-        const QDate date = QDate::fromString(raw, QStringLiteral("yyyyMMdd"));
-        return raw.isEmpty() ? kNull : date.isValid() ? date.toString(Qt::ISODate) : raw;
+        const std::string raw = t.text(rec, field);
+        if (raw.empty())
+            return kNull;
+        return db::isDbfDate(raw) ? raw.substr(0, 4) + '-' + raw.substr(4, 2) + '-' + raw.substr(6, 2) : raw;
     }
     return escaped(t.text(rec, field));
 }
@@ -48,30 +58,31 @@ QString fieldText(const db::DbfTable& t, std::uint32_t rec, int field) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
+    if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: dbf_dump FILE [CODEPAGE]\n");
         return 2;
     }
     std::optional<db::CodePage> codePage;
-    if (args.size() == 3 && !(codePage = db::codePageFromName(args[2]))) {
-        std::fprintf(stderr, "dbf_dump: unknown code page %s\n", qPrintable(args[2]));
+    if (argc == 3 && !(codePage = db::codePageFromName(argv[2]))) {
+        std::fprintf(stderr, "dbf_dump: unknown code page %s\n", argv[2]);
         return 2;
     }
     try {
-        const auto table = db::DbfTable::open(args[1], codePage);
-        QStringList line;
+        const auto table = db::DbfTable::open(argv[1], codePage);
+        std::string line;
         for (const db::DbfField& f : table->fields())
-            line << f.name;
-        std::printf("%s\n", line.join(u'\t').toUtf8().constData());
+            line += (line.empty() ? "" : "\t") + f.name;
+        std::printf("%s\n", line.c_str());
         for (std::uint32_t rec = 0; rec < table->recordCount(); ++rec) {
             if (table->isDeleted(rec))
                 continue;
             line.clear();
-            for (int field = 0; field < int(table->fields().size()); ++field)
-                line << fieldText(*table, rec, field);
-            std::printf("%s\n", line.join(u'\t').toUtf8().constData());
+            for (int field = 0; field < int(table->fields().size()); ++field) {
+                if (field > 0)
+                    line += '\t';
+                line += fieldText(*table, rec, field);
+            }
+            std::printf("%s\n", line.c_str());
         }
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "dbf_dump: %s\n", e.what());

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const QString dir = app.arguments()[1];
     try {
         if (!QDir().mkpath(dir))
-            throw db::DbError(u("cannot create ") + dir);
+            throw db::DbError(QString(u("cannot create ") + dir).toStdString());
         writeTypes(dir);
         writeCyrillic(dir, u("cp1251_c9.DBF"), db::CodePage::Cp1251, 0xC9);
         writeCyrillic(dir, u("cp1251_no_driver.DBF"), db::CodePage::Cp1251, 0x00);

@@ -134,7 +134,7 @@ private slots:
             TTrayIcon tray(&window, &menu, QIcon());
             QFAIL("no error");
         } catch (const platform::Exception& error) {
-            QCOMPARE(error.message(), QString("Cannot Create System Shell Notification Icon"));
+            QCOMPARE(error.message(), std::string("Cannot Create System Shell Notification Icon"));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -32,12 +33,13 @@ void readEverything(const db::DbfTable& table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Not copied, so that a read past the input is a read past the fuzzer's buffer.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The table owns its bytes, so the input is copied: a read past the input is caught only where
+    // it runs past the copy's allocation too.
+    std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
-        const auto table = db::DbfTable::openBytes(bytes, QStringLiteral("fuzz.DBF"), fuzzCodePage(size));
+        const auto table = db::DbfTable::openBytes(std::move(bytes), "fuzz.DBF", fuzzCodePage(size));
         readEverything(*table);
-        (void)table->fieldIndex(QStringLiteral("nom"));
+        (void)table->fieldIndex("nom");
     } catch (const db::DbError& e) {
         (void)e.message();
     }

@@ -39,7 +39,7 @@ const QString& folder() {
 // Steps a statement to its end, reading every value of every row as the console prints it.
 void runToEnd(db::Connection& connection, const QString& sql) {
     try {
-        const auto statement = connection.prepare(sql);
+        const auto statement = connection.prepare(sql.toStdString());
         while (statement->step())
             for (int c = 0; c < statement->columnCount(); ++c)
                 (void)sqlite3_column_text(statement->handle(), c);
@@ -51,16 +51,16 @@ void runToEnd(db::Connection& connection, const QString& sql) {
 QStringList columnsOf(db::Connection& connection) {
     QStringList names;
     try {
-        const auto statement = connection.prepare(QStringLiteral("select * from tel limit 0"));
+        const auto statement = connection.prepare("select * from tel limit 0");
         for (int c = 0; c < statement->columnCount() && c < 6; ++c)
-            names << statement->columnName(c);
+            names << QString::fromStdString(statement->columnName(c));
     } catch (const db::DbError&) {
     }
     return names;
 }
 
 void query(const QString& tableFolder, std::optional<db::CodePage> codePage) {
-    db::Connection connection(tableFolder, codePage);
+    db::Connection connection(tableFolder.toStdString(), codePage);
     runToEnd(connection, QStringLiteral("select * from tel"));
     for (QString column : columnsOf(connection)) {
         column = u'"' + column.replace(u'"', QStringLiteral("\"\"")) + u'"';

@@ -173,8 +173,8 @@ TEST(ReportLayout, RefusesATemplateNamingAnUnknownField) {
         fixture.layout();
         FAIL() << "no error";
     } catch (const report::ReportError& error) {
-        EXPECT_TRUE(error.message().contains("Memo2")) << error.what();
-        EXPECT_TRUE(error.message().contains("PHONE")) << error.what();
+        EXPECT_NE(error.message().find("Memo2"), std::string::npos) << error.what();
+        EXPECT_NE(error.message().find("PHONE"), std::string::npos) << error.what();
     }
     EXPECT_EQ(fixture.rows->currentRow(), 0);
 }

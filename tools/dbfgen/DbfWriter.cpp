@@ -49,10 +49,11 @@ DbfWriter::DbfWriter(std::vector<FieldSpec> fields, db::CodePage cp, std::uint8_
     else if ((version & 0x07) == 3)
         family_ = Family::DBase;
     else
-        throw db::DbError(
-            QStringLiteral("Version byte 0x%1 is not one the writer knows").arg(version, 2, 16));
+        throw db::DbError(QStringLiteral("Version byte 0x%1 is not one the writer knows")
+                              .arg(version, 2, 16)
+                              .toStdString());
     if (fields_.empty())
-        throw db::DbError(QStringLiteral("A table needs at least one field"));
+        throw db::DbError("A table needs at least one field");
     for (const FieldSpec& f : fields_) {
         checkField(f);
         recordLength_ += f.length;
@@ -61,19 +62,21 @@ DbfWriter::DbfWriter(std::vector<FieldSpec> fields, db::CodePage cp, std::uint8_
         (family_ == Family::DBase7 ? 68 + 48 * int(fields_.size()) : 32 + 32 * int(fields_.size())) + 1 +
         (family_ == Family::VisualFoxPro ? 263 : 0);
     if (headerLength > 0xFFFF)
-        throw db::DbError(QStringLiteral("%1 fields are more than a dBASE header holds").arg(fields_.size()));
-    if (recordLength_ > 0xFFFF)
         throw db::DbError(
-            QStringLiteral("Records of %1 bytes are longer than a dBASE table allows").arg(recordLength_));
+            QStringLiteral("%1 fields are more than a dBASE header holds").arg(fields_.size()).toStdString());
+    if (recordLength_ > 0xFFFF)
+        throw db::DbError(QStringLiteral("Records of %1 bytes are longer than a dBASE table allows")
+                              .arg(recordLength_)
+                              .toStdString());
 }
 
 void DbfWriter::refuse(const FieldSpec& f, const QString& why) const {
-    throw db::DbError(QStringLiteral("Field %1: %2").arg(f.name, why));
+    throw db::DbError(QStringLiteral("Field %1: %2").arg(f.name, why).toStdString());
 }
 
 void DbfWriter::checkField(const FieldSpec& f) const {
     const int maxName = family_ == Family::DBase7 ? 31 : 10;
-    const auto name = db::encode(f.name, codePage_);
+    const auto name = db::encode(f.name.toStdString(), codePage_);
     if (f.name.isEmpty() || !name || int(name->size()) > maxName)
         refuse(f, QStringLiteral("a field name has 1 to %1 characters of the code page").arg(maxName));
     const QString types =
@@ -98,7 +101,8 @@ void DbfWriter::addRecord(const std::vector<QVariant>& values, bool deleted) {
     if (values.size() != fields_.size())
         throw db::DbError(QStringLiteral("A record of %1 values for a table of %2 fields")
                               .arg(values.size())
-                              .arg(fields_.size()));
+                              .arg(fields_.size())
+                              .toStdString());
     const qsizetype start = records_.size();
     records_.resize(start + recordLength_);
     char* out = records_.data() + start;
@@ -113,11 +117,13 @@ void DbfWriter::addRecord(const std::vector<QVariant>& values, bool deleted) {
 void DbfWriter::putText(char* out, const FieldSpec& f, const QString& text, bool rightAligned) const {
     const auto length = std::size_t(f.length);
     std::memset(out, ' ', length);
-    const auto written = db::encodeInto(text, codePage_, out, length);
-    if (!written && db::encode(text, codePage_))
+    const std::string utf8 = text.toStdString();
+    const auto written = db::encodeInto(utf8, codePage_, out, length);
+    if (!written && db::encode(utf8, codePage_))
         refuse(f, QStringLiteral("\"%1\" is wider than %2").arg(text).arg(f.length));
     if (!written)
-        refuse(f, QStringLiteral("\"%1\" has characters outside %2").arg(text, db::codePageName(codePage_)));
+        refuse(f, QStringLiteral("\"%1\" has characters outside %2")
+                      .arg(text, QString::fromUtf8(db::codePageName(codePage_))));
     if (rightAligned && *written < length) {
         std::memmove(out + (length - *written), out, *written);
         std::memset(out, ' ', length - *written);
@@ -186,7 +192,7 @@ void DbfWriter::put(char* out, const FieldSpec& f, const QVariant& value) const 
 QByteArray DbfWriter::descriptor(const FieldSpec& f, int offset) const {
     const bool dbase7 = family_ == Family::DBase7;
     QByteArray d(dbase7 ? 48 : 32, '\0');
-    const std::string name = *db::encode(f.name.toUpper(), codePage_);
+    const std::string name = *db::encode(f.name.toUpper().toStdString(), codePage_);
     std::memcpy(d.data(), name.data(), name.size());
     const int typeAt = dbase7 ? 32 : 11;
     d[typeAt] = f.type;
@@ -232,12 +238,14 @@ QByteArray DbfWriter::bytes() const {
 void DbfWriter::write(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw db::DbError(QStringLiteral("Cannot write table %1: %2").arg(path, file.errorString()));
+        throw db::DbError(
+            QStringLiteral("Cannot write table %1: %2").arg(path, file.errorString()).toStdString());
     file.write(header());
     file.write(records_);
     file.write("\x1A", 1);
     if (!file.commit())
-        throw db::DbError(QStringLiteral("Cannot write table %1: %2").arg(path, file.errorString()));
+        throw db::DbError(
+            QStringLiteral("Cannot write table %1: %2").arg(path, file.errorString()).toStdString());
 }
 
 } // namespace dbfgen

@@ -188,10 +188,10 @@ void writeEnterprises(const QString& folder, const DirectorySpec& directory, Pho
 void generateDirectory(const QString& folder, const DirectorySpec& directory) {
     if (directory.subscribers < 0 || directory.streets < 1 || directory.regions < 1 ||
         directory.streets > 99999)
-        throw db::DbError(QStringLiteral("A directory needs 0 or more subscribers, 1 to 99999 streets and "
-                                         "at least one region"));
+        throw db::DbError(
+            "A directory needs 0 or more subscribers, 1 to 99999 streets and at least one region");
     if (!QDir().mkpath(folder))
-        throw db::DbError(QStringLiteral("Cannot create the folder %1").arg(folder));
+        throw db::DbError(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
 
     Random streetRandom = streamOf(directory.seed, StreetStream);
     const std::vector<Street> streets = makeStreets(directory.streets, streetRandom);

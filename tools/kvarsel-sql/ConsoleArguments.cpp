@@ -1,62 +1,83 @@
 #include "ConsoleArguments.h"
 
-#include <QLocale>
+#include "core/TextFill.h"
+
+#include <charconv>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
-[[noreturn]] void refuse(const QString& message) {
-    throw std::invalid_argument(message.toStdString());
+[[noreturn]] void refuse(const std::string& message) {
+    throw std::invalid_argument(message);
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The whole text read as a number of type T, blanks around it and a leading '+' allowed.
+template <class T, class... Format> std::optional<T> numberIn(std::string_view text, Format... format) {
+    text = trimmed(text);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format...);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
 
-QVariant parseParameter(const QString& argument) {
-    const qsizetype colon = argument.indexOf(u':');
-    const QString kind = argument.left(colon);
-    const QString value = argument.mid(colon + 1);
-    bool ok = false;
-    if (colon > 0 && kind == u"int") {
-        const qlonglong v = value.toLongLong(&ok);
-        if (ok)
-            return v;
-        refuse(QStringLiteral("Parameter %1: %2 is not a whole number").arg(argument, value));
+db::BoundValue parseParameter(const std::string& argument) {
+    const std::size_t colon = argument.find(':');
+    const std::string_view kind = std::string_view(argument).substr(0, colon);
+    const std::string value = colon == std::string::npos ? argument : argument.substr(colon + 1);
+    const bool hasKind = colon != std::string::npos && colon > 0;
+    if (hasKind && kind == "int") {
+        if (const auto v = numberIn<std::int64_t>(value))
+            return *v;
+        refuse(platform::fill("Parameter %1: %2 is not a whole number", {argument, value}));
     }
-    if (colon > 0 && kind == u"float") {
-        const double v = QLocale::c().toDouble(value, &ok);
-        if (ok)
-            return v;
-        refuse(QStringLiteral("Parameter %1: %2 is not a number").arg(argument, value));
+    if (hasKind && kind == "float") {
+        if (const auto v = numberIn<double>(value, std::chars_format::general))
+            return *v;
+        refuse(platform::fill("Parameter %1: %2 is not a number", {argument, value}));
     }
-    if (colon > 0 && kind == u"text")
+    if (hasKind && kind == "text")
         return value;
-    refuse(QStringLiteral("Parameter %1 must be int:VALUE, float:VALUE or text:VALUE").arg(argument));
+    refuse(platform::fill("Parameter %1 must be int:VALUE, float:VALUE or text:VALUE", {argument}));
 }
 
-QString ConsoleArguments::usage() {
-    return QStringLiteral(
-        "Usage: kvarsel-sql WHERE STATEMENT [PARAM ...]\n"
-        "       kvarsel-sql --help | --version\n"
-        "Runs one statement over the telephone directory's dBASE tables and writes the result as\n"
-        "tab-separated lines with a header line.\n"
-        "  WHERE      a folder of .DBF tables (when it contains '/') or an engine alias\n"
-        "  STATEMENT  one SQL statement; '?' or ':name' mark its parameters\n"
-        "  PARAM      int:VALUE, float:VALUE or text:VALUE, bound in order\n"
-        "Text LIKE text: '%' stands for any run of characters, '_' for one character;\n"
-        "letters of both alphabets match without regard to case, and the Latin I and\n"
-        "the Cyrillic \u0406 (i, \u0456) are one letter. A pattern is at most 50,000 bytes.\n"
-        "Output: NULL is \\N, and \\, tab, line feed, carriage return and NUL are written\n"
-        "\\\\, \\t, \\n, \\r and \\0, other control characters \\xHH.\n"
-        "An alias is looked up in the alias table: $KVARSEL_ENGINE_CONFIG, else\n"
-        "$XDG_CONFIG_HOME/kvarsel/engine.ini (~/.config), else kvarsel/engine.ini in each folder of\n"
-        "$XDG_CONFIG_DIRS (/etc/xdg); without one, STANDARD1 is the bundled sample directory.\n"
-        "Exit status: 0 on success, 1 on any error (the message goes to standard error).");
+std::string ConsoleArguments::usage() {
+    return "Usage: kvarsel-sql WHERE STATEMENT [PARAM ...]\n"
+           "       kvarsel-sql --help | --version\n"
+           "Runs one statement over the telephone directory's dBASE tables and writes the result as\n"
+           "tab-separated lines with a header line.\n"
+           "  WHERE      a folder of .DBF tables (when it contains '/') or an engine alias\n"
+           "  STATEMENT  one SQL statement; '?' or ':name' mark its parameters\n"
+           "  PARAM      int:VALUE, float:VALUE or text:VALUE, bound in order\n"
+           "Text LIKE text: '%' stands for any run of characters, '_' for one character;\n"
+           "letters of both alphabets match without regard to case, and the Latin I and\n"
+           "the Cyrillic \u0406 (i, \u0456) are one letter. A pattern is at most 50,000 bytes.\n"
+           "Output: NULL is \\N, and \\, tab, line feed, carriage return and NUL are written\n"
+           "\\\\, \\t, \\n, \\r and \\0, other control characters \\xHH.\n"
+           "An alias is looked up in the alias table: $KVARSEL_ENGINE_CONFIG, else\n"
+           "$XDG_CONFIG_HOME/kvarsel/engine.ini (~/.config), else kvarsel/engine.ini in each folder of\n"
+           "$XDG_CONFIG_DIRS (/etc/xdg); without one, STANDARD1 is the bundled sample directory.\n"
+           "Exit status: 0 on success, 1 on any error (the message goes to standard error).";
 }
 
-ConsoleArguments ConsoleArguments::parse(const std::vector<QString>& args) {
-    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h"))
+ConsoleArguments ConsoleArguments::parse(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
         return {Request::Help, {}, {}, {}};
-    if (args.size() == 1 && args[0] == u"--version")
+    if (args.size() == 1 && args[0] == "--version")
         return {Request::Version, {}, {}, {}};
     if (args.size() < 2)
         refuse(usage());

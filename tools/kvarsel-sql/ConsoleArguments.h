@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
+#include "db/engine/Statement.h"
+
+#include <string>
 #include <vector>
 
 // The command line of kvarsel-sql: WHERE STATEMENT [PARAM ...], or --help or --version alone.
@@ -9,17 +10,17 @@ struct ConsoleArguments {
     enum class Request { Run, Help, Version };
 
     Request request = Request::Run;
-    QString where; // a folder when it contains '/', else an alias
-    QString statement;
-    std::vector<QVariant> parameters;
+    std::string where; // a folder when it contains '/', else an alias
+    std::string statement;
+    std::vector<db::BoundValue> parameters;
 
-    bool whereIsFolder() const { return where.contains(u'/'); }
+    bool whereIsFolder() const { return where.find('/') != std::string::npos; }
 
     // Throws std::invalid_argument with a message for the operator.
-    static ConsoleArguments parse(const std::vector<QString>& args);
+    static ConsoleArguments parse(const std::vector<std::string>& args);
     // The text --help writes, which a wrong command line also gets.
-    static QString usage();
+    static std::string usage();
 };
 
 // int:VALUE, float:VALUE or text:VALUE. Throws std::invalid_argument.
-QVariant parseParameter(const QString& argument);
+db::BoundValue parseParameter(const std::string& argument);

@@ -1,20 +1,28 @@
 #include "ResultWriter.h"
 
-#include "db/Query.h"
 #include "db/dbf/Utf8.h"
+#include "db/engine/RowStore.h"
+#include "db/engine/Statement.h"
 
-#include <QString>
 #include <cstdio>
 
 namespace {
 
-// Whether the text is UTF-8 as the engine writes it. Anything else (a blob read as text) is
-// written with its malformed bytes replaced, as a reader of the output would decode them.
-bool wellFormed(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();)
-        if (const char32_t c = db::utf8::next(text, i); c >= 0xD800 && c <= 0xDFFF)
-            return false;
-    return true;
+// The text as UTF-8 as the engine writes it. Anything else (a blob read as text) has each byte of
+// a malformed sequence, and of an encoded surrogate, written as U+FFFD, as a reader of the output
+// would decode it.
+std::string wellFormed(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        if (const char32_t c = db::utf8::next(text, i); c >= 0xD800 && c <= 0xDFFF) {
+            for (std::size_t k = start; k < i; ++k)
+                out += "\xEF\xBF\xBD";
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
 }
 
 std::string escaped(std::string_view utf8) {
@@ -51,11 +59,11 @@ std::string escaped(std::string_view utf8) {
     return out;
 }
 
+} // namespace
+
 bool writeLine(const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
 }
-
-} // namespace
 
 std::string formatField(const db::CellValue& value) {
     switch (value.type) {
@@ -63,39 +71,38 @@ std::string formatField(const db::CellValue& value) {
         return "\\N";
     case db::CellValue::Type::Integer:
         return std::to_string(value.integer);
-    case db::CellValue::Type::Float:
-        return QString::number(value.real, 'g', 15).toStdString();
+    case db::CellValue::Type::Float: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", value.real);
+        return text;
+    }
     case db::CellValue::Type::Text:
         break;
     }
-    if (wellFormed(value.text))
-        return escaped(value.text);
-    return escaped(QString::fromUtf8(value.text).toUtf8().toStdString());
+    return escaped(wellFormed(value.text));
 }
 
-bool writeResult(db::TQuery& query) {
-    const QStringList names = query.columnNames();
+std::string headerLine(const db::Statement& statement) {
     std::string line;
-    for (qsizetype c = 0; c < names.size(); ++c) {
+    for (int c = 0; c < statement.columnCount(); ++c) {
         if (c)
             line += '\t';
-        line += escaped(names[c].toStdString());
+        line += escaped(statement.columnName(c));
     }
-    if (!writeLine(line))
-        return false;
-    for (qint64 row = 0;; ++row) {
-        if (row >= query.fetchedRowCount())
-            query.fetchMore(db::TQuery::kBatchRows);
-        if (row >= query.fetchedRowCount())
-            break;
+    return line;
+}
+
+bool writeRows(const db::ResultRows& rows, int columns) {
+    std::string line;
+    for (std::int64_t row = 0; row < rows.size(); ++row) {
         line.clear();
-        for (int c = 0; c < int(names.size()); ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (c)
                 line += '\t';
-            line += formatField(query.columnCell(row, c));
+            line += formatField(rows.cell(row, c));
         }
         if (!writeLine(line))
             return false;
     }
-    return std::fflush(stdout) == 0;
+    return true;
 }

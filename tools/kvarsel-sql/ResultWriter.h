@@ -5,8 +5,9 @@
 #include <string>
 
 namespace db {
-class TQuery;
-}
+class ResultRows;
+class Statement;
+} // namespace db
 
 // One field of the console's output: NULL as \N, numbers in the general format (a whole number
 // without a decimal point), text in UTF-8 with backslash, tab, line feed and carriage return
@@ -14,6 +15,11 @@ class TQuery;
 // every row stays one line of tab-separated printable fields.
 std::string formatField(const db::CellValue& value);
 
-// Writes the open query's header line and every row to standard output, fetching as it goes.
-// Returns false when standard output could not be written.
-bool writeResult(db::TQuery& query);
+// The names of the statement's result columns as one line (taken before it runs: a finished
+// statement has no columns left to name).
+std::string headerLine(const db::Statement& statement);
+
+// Write a line, or rows of the result, to standard output. False when standard output could not
+// be written.
+bool writeLine(const std::string& line);
+bool writeRows(const db::ResultRows& rows, int columns);

@@ -1,9 +1,8 @@
 #include "CodePage.h"
 
+#include "Unicode.h"
 #include "Utf8.h"
 
-#include <QChar>
-#include <QDate>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -62,38 +61,14 @@ bool isUndefinedByteCharacter(char32_t c) {
     return c >= kUndefinedByte + 0x80 && c <= kUndefinedByte + 0xFF;
 }
 
-// The UTF-8 form of a code point, into out; the number of bytes (1 to 4).
-std::size_t utf8Of(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = char(0xC0 | (c >> 6));
-        out[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = char(0xE0 | (c >> 12));
-        out[1] = char(0x80 | ((c >> 6) & 0x3F));
-        out[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (c >> 18));
-    out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F));
-    out[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
-
 char32_t upperCase(char32_t c) {
     static const auto table = [] {
         std::array<char32_t, 0x0500> t{};
         for (char32_t i = 0; i < t.size(); ++i)
-            t[i] = QChar::toUpper(i);
+            t[i] = unicode::toUpper(i);
         return t;
     }();
-    return c < table.size() ? table[c] : QChar::toUpper(c);
+    return c < table.size() ? table[c] : unicode::toUpper(c);
 }
 
 // Everything one code page needs, derived once: the character of every byte and its UTF-8 form,
@@ -116,7 +91,7 @@ struct Tables {
         for (int b = 0; b < 256; ++b) {
             const char16_t c = b < 128 ? char16_t(b) : high[b - 128];
             toUnicode[b] = c == kUnmapped ? char16_t(kUndefinedByte + b) : c;
-            utf8Length[b] = std::uint8_t(utf8Of(toUnicode[b], utf8[b].data()));
+            utf8Length[b] = std::uint8_t(utf8::put(toUnicode[b], utf8[b].data()));
             if (toUnicode[b] < kDirect)
                 directBytes[toUnicode[b]] = std::int16_t(b);
             else
@@ -174,34 +149,34 @@ const Tables& tables(CodePage cp) {
     return cp1251;
 }
 
-// Appends the UTF-16 form of a code point.
-void appendCharacter(QString& out, char32_t c) {
-    if (c > 0xFFFF) {
-        out += QChar(QChar::highSurrogate(c));
-        out += QChar(QChar::lowSurrogate(c));
-    } else {
-        out += QChar(char16_t(c));
-    }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 } // namespace
 
-std::optional<CodePage> codePageFromName(const QString& name) {
-    QString n = name.trimmed().toLower();
-    if (n == QLatin1String("utf-8") || n == QLatin1String("utf8") || n == QLatin1String("65001"))
+std::optional<CodePage> codePageFromName(std::string_view name) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!name.empty() && blank(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && blank(name.back()))
+        name.remove_suffix(1);
+    std::string n(name);
+    std::transform(n.begin(), n.end(), n.begin(), asciiLower);
+    if (n == "utf-8" || n == "utf8" || n == "65001")
         return CodePage::Utf8;
-    for (const char* prefix : {"windows-", "windows", "win-", "win", "cp-", "cp", "ibm", "dos"})
-        if (n.startsWith(QLatin1String(prefix))) {
-            n.remove(0, int(qstrlen(prefix)));
+    for (const std::string_view prefix : {"windows-", "windows", "win-", "win", "cp-", "cp", "ibm", "dos"})
+        if (n.starts_with(prefix)) {
+            n.erase(0, prefix.size());
             break;
         }
-    if (n == QLatin1String("1251"))
+    if (n == "1251")
         return CodePage::Cp1251;
-    if (n == QLatin1String("1252"))
+    if (n == "1252")
         return CodePage::Cp1252;
-    if (n == QLatin1String("866"))
+    if (n == "866")
         return CodePage::Cp866;
-    if (n == QLatin1String("65001"))
+    if (n == "65001")
         return CodePage::Utf8;
     return std::nullopt;
 }
@@ -223,18 +198,18 @@ std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte) {
     }
 }
 
-QString codePageName(CodePage cp) {
+std::string_view codePageName(CodePage cp) {
     switch (cp) {
     case CodePage::Cp1252:
-        return QStringLiteral("cp1252");
+        return "cp1252";
     case CodePage::Cp866:
-        return QStringLiteral("cp866");
+        return "cp866";
     case CodePage::Utf8:
-        return QStringLiteral("utf-8");
+        return "utf-8";
     case CodePage::Cp1251:
         break;
     }
-    return QStringLiteral("cp1251");
+    return "cp1251";
 }
 
 CharacterReader::CharacterReader(CodePage cp)
@@ -260,20 +235,9 @@ std::size_t CharacterReader::characterStart(std::string_view bytes, std::size_t 
     return i;
 }
 
-QString decode(std::string_view bytes, CodePage cp) {
-    if (cp == CodePage::Utf8) {
-        const CharacterReader reader(cp);
-        QString out;
-        out.reserve(qsizetype(bytes.size()));
-        for (std::size_t i = 0; i < bytes.size();)
-            appendCharacter(out, reader.next(bytes, i));
-        return out;
-    }
-    const auto& table = tables(cp).toUnicode;
-    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (const char c : bytes)
-        *dst++ = QChar(table[std::uint8_t(c)]);
+std::string decode(std::string_view bytes, CodePage cp) {
+    std::string out;
+    appendUtf8(bytes, cp, out);
     return out;
 }
 
@@ -283,7 +247,7 @@ void appendUtf8(std::string_view bytes, CodePage cp, std::string& out) {
         const CharacterReader reader(cp);
         out.resize(at + bytes.size() * 3); // a lone byte grows to 3 bytes, a sequence never grows
         for (std::size_t i = 0; i < bytes.size();)
-            at += utf8Of(reader.next(bytes, i), &out[at]);
+            at += utf8::put(reader.next(bytes, i), &out[at]);
         out.resize(at);
         return;
     }
@@ -297,15 +261,16 @@ void appendUtf8(std::string_view bytes, CodePage cp, std::string& out) {
     out.resize(at);
 }
 
-std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, std::size_t capacity) {
+std::optional<std::size_t> encodeInto(std::string_view utf8, CodePage cp, char* out, std::size_t capacity) {
     std::size_t n = 0;
     if (cp == CodePage::Utf8) {
-        for (const char32_t c : text.toUcs4()) {
+        for (std::size_t i = 0; i < utf8.size();) {
+            const char32_t c = utf8::next(utf8, i);
             char bytes[4];
             const bool lone = isUndefinedByteCharacter(c);
             if (c >= 0xD800 && c <= 0xDFFF)
-                return std::nullopt; // half of a surrogate pair has no UTF-8 form
-            const std::size_t length = lone ? 1 : utf8Of(c, bytes);
+                return std::nullopt; // a surrogate, or a byte of no well-formed sequence
+            const std::size_t length = lone ? 1 : utf8::put(c, bytes);
             if (lone)
                 bytes[0] = char(c - kUndefinedByte);
             if (n + length > capacity)
@@ -315,21 +280,19 @@ std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, 
         }
         return n;
     }
-    if (std::size_t(text.size()) > capacity)
-        return std::nullopt;
     const Tables& t = tables(cp);
-    for (const QChar c : text) {
-        const int byte = t.byteOf(c.unicode());
-        if (byte == Tables::kNone)
+    for (std::size_t i = 0; i < utf8.size();) {
+        const int byte = t.byteOf(utf8::next(utf8, i));
+        if (byte == Tables::kNone || n == capacity)
             return std::nullopt;
         out[n++] = char(byte);
     }
     return n;
 }
 
-std::optional<std::string> encode(const QString& text, CodePage cp) {
-    std::string out(std::size_t(text.size()) * (cp == CodePage::Utf8 ? 4 : 1), '\0');
-    const auto n = encodeInto(text, cp, out.data(), out.size());
+std::optional<std::string> encode(std::string_view utf8, CodePage cp) {
+    std::string out(utf8.size(), '\0'); // no character has more bytes in a code page than in UTF-8
+    const auto n = encodeInto(utf8, cp, out.data(), out.size());
     if (!n)
         return std::nullopt;
     out.resize(*n);
@@ -349,6 +312,34 @@ std::uint8_t upperByte(std::uint8_t byte, CodePage cp) {
 
 const std::uint8_t* upperTable(CodePage cp) {
     return tables(cp).upper.data();
+}
+
+namespace {
+
+template <class Map> std::string mappedText(std::string_view utf8, Map map) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        const char32_t c = utf8::next(utf8, i);
+        if (c >= 0xD800 && c <= 0xDFFF) { // a byte of no well-formed sequence stays as it is
+            out += utf8[start];
+            continue;
+        }
+        char bytes[4];
+        out.append(bytes, utf8::put(map(c), bytes));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string upperText(std::string_view utf8) {
+    return mappedText(utf8, upperCase);
+}
+
+std::string lowerText(std::string_view utf8) {
+    return mappedText(utf8, unicode::toLower);
 }
 
 char32_t likeKey(char32_t c) {
@@ -391,7 +382,12 @@ bool isDbfDate(std::string_view bytes) {
             v = v * 10 + (bytes[k] - '0');
         return v;
     };
-    return QDate::isValid(number(0, 4), number(4, 2), number(6, 2));
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    if (year == 0 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 } // namespace db

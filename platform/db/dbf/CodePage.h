@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -18,12 +16,13 @@ namespace db {
 
 enum class CodePage { Cp1251, Cp1252, Cp866, Utf8 };
 
-// "cp1251", "windows-1251", "1251", "cp866", "866", "cp1252", "utf-8", "65001", ... (any case)
-std::optional<CodePage> codePageFromName(const QString& name);
+// "cp1251", "windows-1251", "1251", "cp866", "866", "cp1252", "utf-8", "65001", ... (any case,
+// blanks around it ignored)
+std::optional<CodePage> codePageFromName(std::string_view name);
 // The dBASE language-driver byte; empty for 0x00 and bytes we do not know.
 std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte);
 // "cp1251", "cp1252", "cp866" or "utf-8".
-QString codePageName(CodePage cp);
+std::string_view codePageName(CodePage cp);
 
 // A byte that its code page leaves undefined (0x98 in Windows-1251), or that is no part of a
 // well-formed UTF-8 sequence, reads as the private-use character kUndefinedByte + byte and is
@@ -48,14 +47,16 @@ private:
     const std::array<char16_t, 256>* singleByte_;
 };
 
-QString decode(std::string_view bytes, CodePage cp);
+// The bytes' characters as UTF-8.
+std::string decode(std::string_view bytes, CodePage cp);
 // Appends the UTF-8 form of the bytes' characters to out.
 void appendUtf8(std::string_view bytes, CodePage cp, std::string& out);
-// Empty when some character has no byte in the code page.
-std::optional<std::string> encode(const QString& text, CodePage cp);
+// The bytes of UTF-8 text (as utf8::next reads it); empty when some character has no byte in the
+// code page.
+std::optional<std::string> encode(std::string_view utf8, CodePage cp);
 // The same into `out`: the number of bytes written, or empty when some character has no byte in
 // the code page or the text needs more than `capacity` bytes.
-std::optional<std::size_t> encodeInto(QStringView text, CodePage cp, char* out, std::size_t capacity);
+std::optional<std::size_t> encodeInto(std::string_view utf8, CodePage cp, char* out, std::size_t capacity);
 // The byte of one character in a single-byte code page; empty when it has none (and for UTF-8).
 std::optional<std::uint8_t> byteOf(char32_t c, CodePage cp);
 
@@ -64,6 +65,12 @@ std::optional<std::uint8_t> byteOf(char32_t c, CodePage cp);
 std::uint8_t upperByte(std::uint8_t byte, CodePage cp);
 // The same as a 256-entry table, for loops that compare many bytes.
 const std::uint8_t* upperTable(CodePage cp);
+
+// UTF-8 text with every character in its upper case (the simple mappings of unicode::toUpper);
+// bytes of no well-formed sequence stay as they are.
+std::string upperText(std::string_view utf8);
+// The same in lower case.
+std::string lowerText(std::string_view utf8);
 
 // What LIKE compares of a character: its upper case, where the Latin I and the Cyrillic І (and
 // their lower cases) are one letter, since directories are typed with either.

@@ -2,8 +2,8 @@
 
 #include "CodePage.h"
 
-#include <QString>
 #include <optional>
+#include <string>
 
 namespace db {
 
@@ -11,6 +11,6 @@ namespace db {
 // suffix), as GDAL and the GIS programs built on it write it: "CP1251", "CP866", "UTF-8", "1251",
 // "866", "65001", in any case. Empty when there is no such file. Throws DbError naming the .cpg
 // file when it names a code page we do not know, or is no regular file that can be read.
-std::optional<CodePage> codePageFileBeside(const QString& tablePath);
+std::optional<CodePage> codePageFileBeside(const std::string& tablePath);
 
 } // namespace db

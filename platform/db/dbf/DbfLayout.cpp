@@ -1,8 +1,10 @@
 #include "DbfLayout.h"
 
 #include "DbError.h"
+#include "core/TextFill.h"
 
 #include <cstring>
+#include <string>
 
 namespace db {
 namespace {
@@ -15,8 +17,9 @@ std::uint32_t le32(const unsigned char* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-QString hexByte(std::uint8_t b) {
-    return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, u'0').toUpper();
+std::string hexByte(std::uint8_t b) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {'0', 'x', kDigits[b >> 4], kDigits[b & 0x0F]};
 }
 
 enum class Family { DBase, DBase7, VisualFoxPro };
@@ -39,18 +42,20 @@ constexpr unsigned char kDescriptorTerminator = 0x0D;
 
 class LayoutReader {
 public:
-    LayoutReader(std::string_view file, const QString& path)
+    LayoutReader(std::string_view file, const std::string& path)
         : bytes_(reinterpret_cast<const unsigned char*>(file.data())), size_(file.size()), path_(path) {}
 
     DbfLayout read(std::optional<CodePage> codePage) {
         if (size_ == 0)
-            corrupt(QStringLiteral("the file is empty"));
+            corrupt("the file is empty");
         if (size_ < std::size_t(kMinimumHeader))
-            corrupt(QStringLiteral("the file is %1 bytes long, too short for a dBASE header").arg(size_));
+            corrupt(platform::fill("the file is %1 bytes long, too short for a dBASE header",
+                                   {std::to_string(size_)}));
         layout_.version = bytes_[0];
         format_ = &formatOf(layout_.version);
         if (size_ < std::size_t(format_->fixedHeader))
-            corrupt(QStringLiteral("the file is %1 bytes long, too short for a dBASE 7 header").arg(size_));
+            corrupt(platform::fill("the file is %1 bytes long, too short for a dBASE 7 header",
+                                   {std::to_string(size_)}));
         layout_.recordCount = le32(bytes_ + 4);
         layout_.headerLength = le16(bytes_ + 8);
         layout_.recordLength = le16(bytes_ + 10);
@@ -60,9 +65,8 @@ public:
                      : codePageFromLanguageDriver(layout_.languageDriver).value_or(CodePage::Cp1251);
 
         if (std::size_t(layout_.headerLength) > size_)
-            corrupt(QStringLiteral("header length %1 exceeds the file size of %2 bytes")
-                        .arg(layout_.headerLength)
-                        .arg(size_));
+            corrupt(platform::fill("header length %1 exceeds the file size of %2 bytes",
+                                   {std::to_string(layout_.headerLength), std::to_string(size_)}));
         readDescriptors();
         checkRecordLayout();
         checkRecordCount();
@@ -71,11 +75,11 @@ public:
     }
 
 private:
-    [[noreturn]] void corrupt(const QString& fault) const {
-        throw DbError(QStringLiteral("Table %1 is corrupt: %2").arg(path_, fault));
+    [[noreturn]] void corrupt(const std::string& fault) const {
+        throw DbError(platform::fill("Table %1 is corrupt: %2", {path_, fault}));
     }
-    [[noreturn]] void unsupported(const QString& fault) const {
-        throw DbError(QStringLiteral("Table %1 cannot be read: %2").arg(path_, fault));
+    [[noreturn]] void unsupported(const std::string& fault) const {
+        throw DbError(platform::fill("Table %1 cannot be read: %2", {path_, fault}));
     }
 
     const Format& formatOf(std::uint8_t version) const {
@@ -85,7 +89,7 @@ private:
         case 0x32: // Visual FoxPro with varchar and varbinary
             return kVisualFoxPro;
         case 0x02:
-            unsupported(QStringLiteral("dBASE II and FoxBASE tables (version byte 0x02) are not supported"));
+            unsupported("dBASE II and FoxBASE tables (version byte 0x02) are not supported");
         default:
             break;
         }
@@ -98,7 +102,7 @@ private:
         case 4:
             return kDBase7;
         default:
-            unsupported(QStringLiteral("version byte %1 is not that of a dBASE table").arg(hexByte(version)));
+            unsupported(platform::fill("version byte %1 is not that of a dBASE table", {hexByte(version)}));
         }
     }
 
@@ -117,25 +121,24 @@ private:
         const int headerLength = layout_.headerLength;
         const int descriptor = format_->descriptorSize;
         if (headerLength < format_->fixedHeader + 1)
-            corrupt(QStringLiteral("header length %1 is smaller than the %2 bytes a header needs")
-                        .arg(headerLength)
-                        .arg(format_->fixedHeader + 1));
+            corrupt(platform::fill("header length %1 is smaller than the %2 bytes a header needs",
+                                   {std::to_string(headerLength), std::to_string(format_->fixedHeader + 1)}));
         const auto terminator = findTerminator();
         if (!terminator)
-            corrupt(QStringLiteral("the field descriptors have no 0x0D terminator"));
+            corrupt("the field descriptors have no 0x0D terminator");
         if (*terminator >= headerLength)
             corrupt(
-                QStringLiteral("header length %1 is smaller than its %2 field descriptors need (%3 bytes)")
-                    .arg(headerLength)
-                    .arg((*terminator - format_->fixedHeader) / descriptor)
-                    .arg(*terminator + 1));
+                platform::fill("header length %1 is smaller than its %2 field descriptors need (%3 bytes)",
+                               {std::to_string(headerLength),
+                                std::to_string((*terminator - format_->fixedHeader) / descriptor),
+                                std::to_string(*terminator + 1)}));
         int offset = 1; // byte 0 of every record is the deletion flag
         for (int pos = format_->fixedHeader; pos < *terminator; pos += descriptor) {
             addField(bytes_ + pos, offset);
             offset += layout_.fields.back().length;
         }
         if (layout_.fields.empty())
-            corrupt(QStringLiteral("the header declares no fields"));
+            corrupt("the header declares no fields");
         checkHeaderTail(*terminator + 1);
     }
 
@@ -149,44 +152,40 @@ private:
         int from = end;
         if (format_->family == Family::VisualFoxPro && tail > 0) {
             if (tail < kBacklink)
-                corrupt(
-                    QStringLiteral("header length %1 leaves %2 bytes after the field descriptors, fewer than "
-                                   "the %3 of the Visual FoxPro backlink")
-                        .arg(layout_.headerLength)
-                        .arg(tail)
-                        .arg(kBacklink));
+                corrupt(platform::fill(
+                    "header length %1 leaves %2 bytes after the field descriptors, fewer than "
+                    "the %3 of the Visual FoxPro backlink",
+                    {std::to_string(layout_.headerLength), std::to_string(tail), std::to_string(kBacklink)}));
             from += kBacklink;
         }
         for (int pos = from; pos < layout_.headerLength; ++pos)
             if (bytes_[pos] != 0)
-                corrupt(
-                    QStringLiteral("header length %1 does not match its %2 field descriptors, which end at "
-                                   "byte %3, and byte %4 after them is no padding")
-                        .arg(layout_.headerLength)
-                        .arg(layout_.fields.size())
-                        .arg(end)
-                        .arg(pos));
+                corrupt(platform::fill(
+                    "header length %1 does not match its %2 field descriptors, which end at "
+                    "byte %3, and byte %4 after them is no padding",
+                    {std::to_string(layout_.headerLength), std::to_string(layout_.fields.size()),
+                     std::to_string(end), std::to_string(pos)}));
     }
 
-    QString fieldName(const unsigned char* d) const {
+    std::string fieldName(const unsigned char* d) const {
         const auto* name = reinterpret_cast<const char*>(d);
         const void* nul = std::memchr(name, 0, std::size_t(format_->nameLength));
         std::size_t n =
             nul ? std::size_t(static_cast<const char*>(nul) - name) : std::size_t(format_->nameLength);
         while (n > 0 && name[n - 1] == ' ')
             --n;
-        return decode(std::string_view(name, n), layout_.codePage).toUpper();
+        return upperText(decode(std::string_view(name, n), layout_.codePage));
     }
 
     void addField(const unsigned char* d, int offset) {
         DbfField f;
         const int number = int(layout_.fields.size()) + 1;
         f.name = fieldName(d);
-        if (f.name.isEmpty())
-            corrupt(QStringLiteral("field %1 has no name").arg(number));
+        if (f.name.empty())
+            corrupt(platform::fill("field %1 has no name", {std::to_string(number)}));
         const std::uint8_t type = d[format_->typeAt];
         if (type < 0x21 || type > 0x7E)
-            corrupt(QStringLiteral("field %1 has an invalid type byte %2").arg(f.name, hexByte(type)));
+            corrupt(platform::fill("field %1 has an invalid type byte %2", {f.name, hexByte(type)}));
         f.type = char(type);
         f.length = d[format_->lengthAt];
         f.decimals = d[format_->decimalsAt];
@@ -197,17 +196,16 @@ private:
         }
         f.offset = offset;
         if (f.length == 0)
-            corrupt(QStringLiteral("field %1 has length 0").arg(f.name));
+            corrupt(platform::fill("field %1 has length 0", {f.name}));
         layout_.readings.push_back(readingOf(f));
         layout_.fields.push_back(std::move(f));
     }
 
     void requireLength(const DbfField& f, int expected) const {
         if (f.length != expected)
-            corrupt(QStringLiteral("field %1 of type %2 has length %3, expected %4")
-                        .arg(f.name, QChar::fromLatin1(f.type))
-                        .arg(f.length)
-                        .arg(expected));
+            corrupt(platform::fill(
+                "field %1 of type %2 has length %3, expected %4",
+                {f.name, std::string_view(&f.type, 1), std::to_string(f.length), std::to_string(expected)}));
     }
 
     FieldReading readingOf(const DbfField& f) const {
@@ -256,32 +254,28 @@ private:
     void checkRecordLayout() const {
         const int recordLength = layout_.recordLength;
         if (recordLength == 0)
-            corrupt(QStringLiteral("the record length is 0"));
+            corrupt("the record length is 0");
         const DbfField& last = layout_.fields.back();
         const int used = last.offset + last.length;
         if (used < recordLength)
             corrupt(
-                QStringLiteral("the record length is %1, but the deletion flag and the fields take %2 bytes")
-                    .arg(recordLength)
-                    .arg(used));
+                platform::fill("the record length is %1, but the deletion flag and the fields take %2 bytes",
+                               {std::to_string(recordLength), std::to_string(used)}));
         for (const DbfField& f : layout_.fields)
             if (f.offset + f.length > recordLength)
                 corrupt(
-                    QStringLiteral("field %1 (offset %2, %3 bytes) extends beyond the record length of %4")
-                        .arg(f.name)
-                        .arg(f.offset)
-                        .arg(f.length)
-                        .arg(recordLength));
+                    platform::fill("field %1 (offset %2, %3 bytes) extends beyond the record length of %4",
+                                   {f.name, std::to_string(f.offset), std::to_string(f.length),
+                                    std::to_string(recordLength)}));
     }
 
     void checkRecordCount() const {
         const std::uint64_t held =
             (size_ - std::size_t(layout_.headerLength)) / std::uint64_t(layout_.recordLength);
         if (layout_.recordCount > held)
-            corrupt(QStringLiteral("header declares %1 records of %2 bytes but the file holds only %3")
-                        .arg(layout_.recordCount)
-                        .arg(layout_.recordLength)
-                        .arg(held));
+            corrupt(platform::fill("header declares %1 records of %2 bytes but the file holds only %3",
+                                   {std::to_string(layout_.recordCount), std::to_string(layout_.recordLength),
+                                    std::to_string(held)}));
     }
 
     // Every writer begins a record with a blank or the '*' of a deleted one; anything else where
@@ -292,22 +286,21 @@ private:
         const std::uint8_t flag = bytes_[layout_.headerLength];
         if (flag != ' ' && !isDeletedRecord(reinterpret_cast<const char*>(bytes_ + layout_.headerLength)))
             corrupt(
-                QStringLiteral("the first record begins with byte %1, which is no deletion flag: the header "
-                               "length %2 is wrong")
-                    .arg(hexByte(flag))
-                    .arg(layout_.headerLength));
+                platform::fill("the first record begins with byte %1, which is no deletion flag: the header "
+                               "length %2 is wrong",
+                               {hexByte(flag), std::to_string(layout_.headerLength)}));
     }
 
     const unsigned char* bytes_;
     std::size_t size_;
-    const QString& path_;
+    const std::string& path_;
     const Format* format_ = nullptr;
     DbfLayout layout_;
 };
 
 } // namespace
 
-DbfLayout readDbfLayout(std::string_view file, const QString& path, std::optional<CodePage> codePage) {
+DbfLayout readDbfLayout(std::string_view file, const std::string& path, std::optional<CodePage> codePage) {
     return LayoutReader(file, path).read(codePage);
 }
 

@@ -3,7 +3,6 @@
 #include "CodePage.h"
 #include "DbfTable.h"
 
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -41,6 +40,6 @@ struct DbfLayout {
 
 // Reads and validates the header of `file`. Throws DbError naming `path` and the fault.
 // `codePage`, when given, overrides the language-driver byte.
-DbfLayout readDbfLayout(std::string_view file, const QString& path, std::optional<CodePage> codePage);
+DbfLayout readDbfLayout(std::string_view file, const std::string& path, std::optional<CodePage> codePage);
 
 } // namespace db

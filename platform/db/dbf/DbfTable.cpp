@@ -4,12 +4,12 @@
 #include "DbError.h"
 #include "DbfLayout.h"
 #include "FileMapping.h"
+#include "core/Paths.h"
+#include "core/TextFill.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QLocale>
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace db {
@@ -59,24 +59,63 @@ std::optional<double> binaryNumber(FieldReading r, const char* p) {
     }
 }
 
+struct CivilDate {
+    std::int64_t year; // no year 0: 1 BC is -1
+    int month, day;
+};
+
+// The date of a Julian day number in the Gregorian calendar, before 1582 too, with floor division
+// so that the days before the calendar's epoch come out right as well.
+CivilDate civilFromJulianDay(std::int64_t jd) {
+    const auto floorDiv = [](std::int64_t a, std::int64_t b) {
+        return a / b - (a % b != 0 && (a < 0) != (b < 0));
+    };
+    const std::int64_t a = jd + 32044;
+    const std::int64_t b = floorDiv(4 * a + 3, 146097);
+    const std::int64_t c = a - floorDiv(146097 * b, 4);
+    const std::int64_t d = floorDiv(4 * c + 3, 1461);
+    const std::int64_t e = c - floorDiv(1461 * d, 4);
+    const std::int64_t m = floorDiv(5 * e + 2, 153);
+    const std::int64_t y = 100 * b + d - 4800 + floorDiv(m, 10);
+    return {y > 0 ? y : y - 1, int(m + 3 - 12 * floorDiv(m, 10)), int(e - floorDiv(153 * m + 2, 5) + 1)};
+}
+
 // FoxPro date-times: a Julian day number and milliseconds since midnight; day 0 is an empty value.
-QString dateTimeText(const char* p) {
+// The time is the wall-clock time written, whatever the zone the program runs in.
+std::string dateTimeText(const char* p) {
     const std::uint32_t day = le32(p);
-    const std::uint32_t ms = le32(p + 4);
-    const QDate date = QDate::fromJulianDay(day);
-    if (day == 0 || !date.isValid())
+    if (day == 0)
         return {};
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000u));
-    return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const std::uint32_t seconds = le32(p + 4) % 86400000u / 1000u;
+    const CivilDate date = civilFromJulianDay(day);
+    // Four digits for the year at least, five with the sign of a year before Christ.
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%0*lld-%02d-%02d %02u:%02u:%02u", date.year < 0 ? 5 : 4,
+                                static_cast<long long>(date.year), date.month, date.day, seconds / 3600,
+                                seconds / 60 % 60, seconds % 60);
+    return std::string(text, std::size_t(n));
+}
+
+// The bytes in lower-case hexadecimal, two digits a byte.
+std::string hexText(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
 }
 
 } // namespace
 
 struct DbfTable::Impl {
-    QString path;
+    std::string path;
     FileIdentity identity;
     std::unique_ptr<FileMapping> mapping; // the file on disk, or
-    QByteArray bytes;                     // bytes handed over by openBytes()
+    std::string bytes;                    // bytes handed over by openBytes()
     DbfLayout layout;
     const char* records = nullptr;
 
@@ -104,50 +143,48 @@ struct DbfTable::Impl {
             noSuchField(field);
     }
     [[noreturn, gnu::noinline, gnu::cold]] void noSuchRecord(std::uint32_t rec) const {
-        throw DbError(QStringLiteral("Table %1 has no record %2: it holds %3")
-                          .arg(path)
-                          .arg(rec)
-                          .arg(layout.recordCount));
+        throw DbError(platform::fill("Table %1 has no record %2: it holds %3",
+                                     {path, std::to_string(rec), std::to_string(layout.recordCount)}));
     }
     [[noreturn, gnu::noinline, gnu::cold]] void noSuchField(int field) const {
-        throw DbError(QStringLiteral("Table %1 has no field number %2").arg(path).arg(field));
+        throw DbError(platform::fill("Table %1 has no field number %2", {path, std::to_string(field)}));
     }
     [[noreturn]] void refuse(int field, const char* reading) const {
         const DbfField& f = layout.fields[field];
-        throw DbError(QStringLiteral("Field %1 of table %2 has type %3, which has no %4 value")
-                          .arg(f.name, path, QChar::fromLatin1(f.type), QLatin1String(reading)));
+        throw DbError(platform::fill("Field %1 of table %2 has type %3, which has no %4 value",
+                                     {f.name, path, std::string_view(&f.type, 1), reading}));
     }
 };
 
 DbfTable::DbfTable(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 DbfTable::~DbfTable() = default;
 
-std::shared_ptr<const DbfTable> DbfTable::open(const QString& path, std::optional<CodePage> codePage) {
+std::shared_ptr<const DbfTable> DbfTable::open(const std::string& path, std::optional<CodePage> codePage) {
     auto impl = std::make_unique<Impl>();
     // Messages name the file in full, whatever the caller's working folder.
-    impl->path = QFileInfo(path).absoluteFilePath();
+    impl->path = platform::paths::absolute(path);
     impl->mapping = FileMapping::open(impl->path);
     impl->identity = impl->mapping->identity();
     const std::string_view file = impl->mapping->bytes();
     impl->layout = readDbfLayout(file, impl->path, codePage ? codePage : codePageFileBeside(impl->path));
     if (impl->mapping->cutShort())
-        throw DbError(QStringLiteral("Table %1 was cut short while being opened").arg(impl->path));
+        throw DbError(platform::fill("Table %1 was cut short while being opened", {impl->path}));
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
 
-std::shared_ptr<const DbfTable> DbfTable::openBytes(QByteArray bytes, const QString& name,
+std::shared_ptr<const DbfTable> DbfTable::openBytes(std::string bytes, const std::string& name,
                                                     std::optional<CodePage> codePage) {
     auto impl = std::make_unique<Impl>();
     impl->path = name;
     impl->bytes = std::move(bytes);
-    const std::string_view file(impl->bytes.constData(), std::size_t(impl->bytes.size()));
+    const std::string_view file(impl->bytes);
     impl->layout = readDbfLayout(file, name, codePage);
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
 
-const QString& DbfTable::path() const {
+const std::string& DbfTable::path() const {
     return d->path;
 }
 FileIdentity DbfTable::identity() const {
@@ -175,10 +212,12 @@ const std::vector<DbfField>& DbfTable::fields() const {
     return d->layout.fields;
 }
 
-int DbfTable::fieldIndex(const QString& name) const {
+int DbfTable::fieldIndex(std::string_view name) const {
+    // The names are read in upper case already.
+    const std::string wanted = upperText(name);
     const auto& fields = d->layout.fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (fields[i].name == wanted)
             return int(i);
     return -1;
 }
@@ -230,7 +269,7 @@ std::string_view DbfTable::rawIn(const char* record, int field) const {
     return trimField(bytes);
 }
 
-QString DbfTable::text(std::uint32_t rec, int field) const {
+std::string DbfTable::text(std::uint32_t rec, int field) const {
     const std::string_view bytes = raw(rec, field);
     switch (d->layout.readings[field]) {
     case FieldReading::Int32LE:
@@ -238,14 +277,14 @@ QString DbfTable::text(std::uint32_t rec, int field) const {
     case FieldReading::Double:
     case FieldReading::Currency: {
         const auto value = binaryNumber(d->layout.readings[field], bytes.data());
-        return value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QString();
+        return value ? platform::numberText(*value) : std::string();
     }
     case FieldReading::BlockNumber:
-        return QString::number(le32(bytes.data()));
+        return std::to_string(le32(bytes.data()));
     case FieldReading::DateTime:
         return dateTimeText(bytes.data());
     case FieldReading::Bytes:
-        return QString::fromLatin1(QByteArray(bytes.data(), qsizetype(bytes.size())).toHex());
+        return hexText(bytes);
     default:
         return decode(bytes, d->layout.codePage);
     }

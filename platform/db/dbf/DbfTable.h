@@ -2,18 +2,17 @@
 
 #include "CodePage.h"
 
-#include <QByteArray>
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace db {
 
 struct DbfField {
-    QString name;     // as stored in the header, upper case, without the padding NULs
+    std::string name; // as stored in the header (Latin-1 read as UTF-8), without the padding NULs
     char type = 'C';  // dBASE type letter: C N F L D I B O Y T M G P @ + ...
     int offset = 0;   // byte offset inside the record; byte 0 of a record is the deletion flag
     int length = 0;   // bytes in the record
@@ -27,7 +26,7 @@ struct FileIdentity {
     std::int64_t size = 0, mtimeNs = 0;
     bool operator==(const FileIdentity&) const = default;
 };
-FileIdentity fileIdentity(const QString& path); // all zero when the file cannot be stat'ed
+FileIdentity fileIdentity(const std::string& path); // all zero when the file cannot be stat'ed
 
 // One dBASE file, opened read-only and mapped into memory. Every accessor is bounds-safe: the
 // header is validated at open, so record(i) for i < recordCount() lies inside the mapping.
@@ -36,16 +35,16 @@ public:
     // Throws DbError, naming the file and what is wrong with it. When codePage is empty the .cpg
     // file beside the table decides (codePageFileBeside), else the language-driver byte, else
     // Windows-1251.
-    static std::shared_ptr<const DbfTable> open(const QString& path, std::optional<CodePage> codePage = {});
+    static std::shared_ptr<const DbfTable> open(const std::string& path, std::optional<CodePage> codePage = {});
     // The same over bytes already in memory (tests, fuzzing); `name` stands for the path in
     // messages. No .cpg file is looked for.
-    static std::shared_ptr<const DbfTable> openBytes(QByteArray bytes, const QString& name,
+    static std::shared_ptr<const DbfTable> openBytes(std::string bytes, const std::string& name,
                                                      std::optional<CodePage> codePage = {});
     ~DbfTable();
     DbfTable(const DbfTable&) = delete;
     DbfTable& operator=(const DbfTable&) = delete;
 
-    const QString& path() const;
+    const std::string& path() const; // absolute
     FileIdentity identity() const;
     // The file was cut short under a read: bytes read since are zeros, not the file's. Whoever
     // reads records checks this afterwards and discards what it read (see MappedFaults).
@@ -59,7 +58,7 @@ public:
     std::uint8_t languageDriver() const;
 
     const std::vector<DbfField>& fields() const;
-    int fieldIndex(const QString& name) const; // case-insensitive; -1 when absent
+    int fieldIndex(std::string_view name) const; // case-insensitive (ASCII); -1 when absent
 
     // The header's bytes as the file holds them, field descriptors included.
     std::string_view header() const;
@@ -76,7 +75,7 @@ public:
     std::string_view raw(std::uint32_t rec, int field) const;
     // Decoded text of a character field (any type reads as text here: dates as YYYYMMDD, binary
     // numbers in decimal, FoxPro date-times as "yyyy-MM-dd HH:mm:ss", other binary data in hex).
-    QString text(std::uint32_t rec, int field) const;
+    std::string text(std::uint32_t rec, int field) const; // UTF-8
     // Numeric value of N, F, I, B, O, Y and + fields; empty when the field is blank or not a
     // number. Throws DbError for a type that has no numeric reading (e.g. C, M).
     std::optional<double> number(std::uint32_t rec, int field) const;

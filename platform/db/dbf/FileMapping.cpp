@@ -3,8 +3,8 @@
 #include "DbError.h"
 #include "FileChanges.h"
 #include "MappedFaults.h"
+#include "core/TextFill.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -50,11 +50,10 @@ bool writesShowInTime(std::int64_t mtimeNs) {
     return mtimeNs < nowNs - kCoarsestStampNs;
 }
 
-[[noreturn]] void fail(const QString& path, int error) {
+[[noreturn]] void fail(const std::string& path, int error) {
     if (error == ENOENT || error == ENOTDIR)
-        throw DbError(QStringLiteral("Table %1 does not exist").arg(path));
-    throw DbError(
-        QStringLiteral("Table %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
+        throw DbError(platform::fill("Table %1 does not exist", {path}));
+    throw DbError(platform::fill("Table %1 cannot be opened: %2", {path, std::strerror(error)}));
 }
 
 // Closes the descriptor on every path out of open() but success.
@@ -69,25 +68,24 @@ struct Descriptor {
 
 } // namespace
 
-FileIdentity fileIdentity(const QString& path) {
+FileIdentity fileIdentity(const std::string& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         return {};
     return identityOf(st);
 }
 
-std::unique_ptr<FileMapping> FileMapping::open(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC)};
+std::unique_ptr<FileMapping> FileMapping::open(const std::string& path) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         fail(path, errno);
     struct stat st {};
     if (::fstat(file.fd, &st) != 0)
         fail(path, errno);
     if (S_ISDIR(st.st_mode))
-        throw DbError(QStringLiteral("Table %1 is a directory, not a table").arg(path));
+        throw DbError(platform::fill("Table %1 is a directory, not a table", {path}));
     if (!S_ISREG(st.st_mode))
-        throw DbError(QStringLiteral("Table %1 is not a regular file").arg(path));
+        throw DbError(platform::fill("Table %1 is not a regular file", {path}));
     const auto size = std::size_t(st.st_size);
     void* data = nullptr;
     if (size > 0) {

@@ -2,12 +2,12 @@
 
 #include "DbfTable.h"
 
-#include <QString>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace db {
@@ -18,7 +18,7 @@ namespace db {
 class FileMapping {
 public:
     // Throws DbError for a missing file, a directory or a file that cannot be read.
-    static std::unique_ptr<FileMapping> open(const QString& path);
+    static std::unique_ptr<FileMapping> open(const std::string& path);
     ~FileMapping();
     FileMapping(const FileMapping&) = delete;
     FileMapping& operator=(const FileMapping&) = delete;

@@ -40,6 +40,30 @@ inline char32_t next(std::string_view s, std::size_t& i) {
     return 0xDC00 + b0;
 }
 
+// The UTF-8 form of a code point, into out; the number of bytes (1 to 4).
+inline std::size_t put(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
 // The text without its trailing blanks.
 inline std::string_view trimTrailingBlanks(std::string_view s) {
     std::size_t n = s.size();

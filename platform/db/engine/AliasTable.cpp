@@ -3,10 +3,9 @@
 #include "AliasTableFiles.h"
 #include "AliasTableSearch.h"
 #include "IniFile.h"
+#include "core/Paths.h"
+#include "core/TextFill.h"
 #include "db/dbf/DbError.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <mutex>
@@ -14,72 +13,78 @@
 namespace db {
 namespace {
 
-const QString sampleAlias = QStringLiteral("STANDARD1");
+constexpr std::string_view sampleAlias = "STANDARD1";
 
-QString lookedFor(const AliasTableChoice& choice) {
-    return QStringLiteral("$KVARSEL_ENGINE_CONFIG is not set; looked for %1")
-        .arg(choice.looked.join(QStringLiteral(", ")));
+std::string lookedFor(const AliasTableChoice& choice) {
+    std::string files;
+    for (const std::string& file : choice.looked) {
+        if (!files.empty())
+            files += ", ";
+        files += file;
+    }
+    return platform::fill("$KVARSEL_ENGINE_CONFIG is not set; looked for %1", {files});
 }
 
 // Said once a run, so that an admin who meant to configure the directory sees why the program
 // shows the sample, without a line for every statement.
-void noteBundledSample(const AliasTableChoice& choice, const QString& programFile) {
+void noteBundledSample(const AliasTableChoice& choice, const std::string& programFile) {
     static std::once_flag once;
     std::call_once(once, [&] {
-        const QString note =
-            QStringLiteral("%1: no alias table is configured (%2); alias %3 opens the "
-                           "bundled sample directory %4\n")
-                .arg(QFileInfo(programFile).fileName(), lookedFor(choice), sampleAlias, choice.sampleFolder);
-        const QByteArray bytes = note.toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        const std::string note = platform::fill(
+            "%1: no alias table is configured (%2); alias %3 opens the "
+            "bundled sample directory %4\n",
+            {platform::paths::fileName(programFile), lookedFor(choice), sampleAlias, choice.sampleFolder});
+        std::fwrite(note.data(), 1, note.size(), stderr);
         std::fflush(stderr);
     });
 }
 
-AliasTarget resolveBundled(const QString& alias, const AliasTableChoice& choice, const QString& programFile) {
-    if (choice.sampleFolder.isEmpty())
-        throw DbError(QStringLiteral("Alias %1 is not defined: no alias table is configured (%2), and there "
-                                     "is no bundled sample directory beside the program")
-                          .arg(alias, lookedFor(choice)));
-    if (alias.trimmed().compare(sampleAlias, Qt::CaseInsensitive) != 0)
-        throw DbError(QStringLiteral("Unknown alias %1: no alias table is configured (%2), and the bundled "
-                                     "sample defines only %3")
-                          .arg(alias, lookedFor(choice), sampleAlias));
+AliasTarget resolveBundled(const std::string& alias, const AliasTableChoice& choice,
+                           const std::string& programFile) {
+    if (choice.sampleFolder.empty())
+        throw DbError(platform::fill("Alias %1 is not defined: no alias table is configured (%2), and there "
+                                     "is no bundled sample directory beside the program",
+                                     {alias, lookedFor(choice)}));
+    // In upper case, not lower: that folds the long s (U+017F) into S, as Unicode's case folding does.
+    if (upperText(IniFile::trimmed(alias)) != sampleAlias)
+        throw DbError(platform::fill("Unknown alias %1: no alias table is configured (%2), and the bundled "
+                                     "sample defines only %3",
+                                     {alias, lookedFor(choice), sampleAlias}));
     noteBundledSample(choice, programFile);
-    return {QDir::cleanPath(choice.sampleFolder), std::nullopt};
+    return {platform::paths::clean(choice.sampleFolder), std::nullopt};
 }
 
-AliasTarget resolveConfigured(const QString& alias, const QString& file) {
+AliasTarget resolveConfigured(const std::string& alias, const std::string& file) {
     const IniFile ini = IniFile::parse(readAliasTable(file));
     if (!ini.hasSection(alias))
-        throw DbError(QStringLiteral("Unknown alias %1: it is not defined in %2").arg(alias, file));
+        throw DbError(platform::fill("Unknown alias %1: it is not defined in %2", {alias, file}));
 
-    const QString path = ini.value(alias, QStringLiteral("path")).value_or(QString());
-    if (path.isEmpty())
-        throw DbError(QStringLiteral("Alias %1 has no path in %2").arg(alias, file));
+    const std::string path = ini.value(alias, "path").value_or(std::string());
+    if (path.empty())
+        throw DbError(platform::fill("Alias %1 has no path in %2", {alias, file}));
     // A relative path is taken from the alias table's own folder, so a table can travel with its data.
-    const QString folder =
-        QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(QDir::fromNativeSeparators(path)));
-    if (const QString fault = aliasFolderFault(folder); !fault.isEmpty())
-        throw DbError(QStringLiteral("The folder %1 of alias %2 %3").arg(folder, alias, fault));
+    const std::string folder =
+        platform::paths::join(platform::paths::folderOf(platform::paths::absolute(file)), path);
+    if (const std::string fault = aliasFolderFault(folder); !fault.empty())
+        throw DbError(platform::fill("The folder %1 of alias %2 %3", {folder, alias, fault}));
 
     AliasTarget target{folder, std::nullopt};
-    if (const auto name = ini.value(alias, QStringLiteral("codepage")); name && !name->isEmpty()) {
+    if (const auto name = ini.value(alias, "codepage"); name && !name->empty()) {
         target.codePage = codePageFromName(*name);
         if (!target.codePage)
             throw DbError(
-                QStringLiteral("Alias %1 names the unknown code page %2 in %3").arg(alias, *name, file));
+                platform::fill("Alias %1 names the unknown code page %2 in %3", {alias, *name, file}));
     }
     return target;
 }
 
 } // namespace
 
-AliasTarget AliasTable::resolve(const QString& alias) {
+AliasTarget AliasTable::resolve(const std::string& alias) {
     const AliasTablePlaces places = AliasTablePlaces::fromEnvironment();
     const AliasTableChoice choice = findAliasTable(places);
-    return choice.file.isEmpty() ? resolveBundled(alias, choice, places.executableFile)
-                                 : resolveConfigured(alias, choice.file);
+    return choice.file.empty() ? resolveBundled(alias, choice, places.executableFile)
+                               : resolveConfigured(alias, choice.file);
 }
 
 } // namespace db

@@ -2,15 +2,15 @@
 
 #include "db/dbf/CodePage.h"
 
-#include <QString>
 #include <optional>
+#include <string>
 
 namespace db {
 
 // Where an engine alias points: the folder of its tables and, optionally, the code page that
 // overrides the tables' language-driver byte.
 struct AliasTarget {
-    QString folder;
+    std::string folder;
     std::optional<CodePage> codePage;
 };
 
@@ -20,10 +20,10 @@ struct AliasTarget {
 // on standard error, naming the places it looked.
 class AliasTable {
 public:
-    // Resolves an alias, looking for and reading the table afresh. Throws DbError for an alias the
-    // table does not define, a folder that can't be used, an unknown code page, or a table file that
-    // can't be read or is refused (see readAliasTable).
-    static AliasTarget resolve(const QString& alias);
+    // Resolves an alias (UTF-8), looking for and reading the table afresh. Throws DbError for an
+    // alias the table does not define, a folder that can't be used, an unknown code page, or a table
+    // file that can't be read or is refused (see readAliasTable).
+    static AliasTarget resolve(const std::string& alias);
 };
 
 } // namespace db

@@ -4,18 +4,18 @@
 #include "LikePattern.h"
 #include "Statement.h"
 #include "TextCollation.h"
+#include "core/Paths.h"
+#include "core/TextFill.h"
 #include "db/dbf/DbError.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace db {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // functions. The rest (fts3_tokenizer, load_extension, zeroblob, randomblob, sqlite_*, json and
 // the like) are refused: they reach into the engine or let a statement allocate at will.
 bool isAllowedFunction(const char* name) {
-    static const std::set<QByteArray> allowed = {
+    static const std::set<std::string, std::less<>> allowed = {
         "abs",          "avg",    "char",     "coalesce",   "concat",      "concat_ws", "count",
         "cume_dist",    "date",   "datetime", "dense_rank", "first_value", "format",    "glob",
         "group_concat", "hex",    "ifnull",   "iif",        "instr",       "julianday", "lag",
@@ -35,7 +35,12 @@ bool isAllowedFunction(const char* name) {
         "time",         "total",  "trim",     "typeof",     "unicode",     "unixepoch", "unlikely",
         "upper",
     };
-    return name && allowed.count(QByteArray(name).toLower());
+    if (!name)
+        return false;
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return allowed.count(lower) > 0;
 }
 
 // Statements from outside may only read: the directory's files are never written and the engine
@@ -56,20 +61,40 @@ int authorize(void* internal, int action, const char*, const char* function, con
 }
 
 // Why the engine cannot declare a table's columns, or empty when it can.
-QString columnFault(const TableVersion& version, int columnLimit) {
+// A count as English writes it: 2,001.
+std::string groupedNumber(long long n) {
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > (n < 0 ? 1 : 0); at -= 3)
+        digits.insert(std::size_t(at), 1, ',');
+    return digits;
+}
+
+std::string columnFault(const TableVersion& version, int columnLimit) {
     const auto& columns = version.columns();
     if (columns.empty())
-        return QStringLiteral("it has no fields but system fields");
-    if (int(columns.size()) > columnLimit) {
-        const QLocale english(QLocale::English);
-        return QStringLiteral("%1 fields: at most %2")
-            .arg(english.toString(qlonglong(columns.size())), english.toString(columnLimit));
-    }
-    std::set<QString> names;
+        return "it has no fields but system fields";
+    if (int(columns.size()) > columnLimit)
+        return platform::fill("%1 fields: at most %2",
+                              {groupedNumber((long long)columns.size()), groupedNumber(columnLimit)});
+    std::set<std::string> names;
     for (const Column& c : columns)
-        if (!names.insert(c.name.toUpper()).second)
-            return QStringLiteral("duplicate field %1").arg(c.name);
+        if (!names.insert(upperText(c.name)).second)
+            return platform::fill("duplicate field %1", {c.name});
     return {};
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isDbfName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot != 4)
+        return false;
+    const std::string_view suffix = name.substr(dot + 1);
+    return std::equal(suffix.begin(), suffix.end(), "dbf",
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
 }
 
 // True when the text after the first statement holds no other statement (only blanks, ';' and comments).
@@ -82,10 +107,10 @@ bool nothingFollows(sqlite3* db, const char* tail) {
 
 } // namespace
 
-Connection::Connection(const QString& folder, std::optional<CodePage> codePage)
-    : folder_(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), codePage_(codePage) {
-    if (!QFileInfo(folder_).isDir())
-        throw DbError(QStringLiteral("The folder %1 does not exist").arg(folder_));
+Connection::Connection(const std::string& folder, std::optional<CodePage> codePage)
+    : folder_(platform::paths::absolute(folder)), codePage_(codePage) {
+    if (!isFolder(folder_))
+        throw DbError(platform::fill("The folder %1 does not exist", {folder_}));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(":memory:", &db_, flags, nullptr);
     if (rc == SQLITE_OK)
@@ -95,13 +120,13 @@ Connection::Connection(const QString& folder, std::optional<CodePage> codePage)
     if (rc == SQLITE_OK)
         rc = sqlite3_set_authorizer(db_, &authorize, &internal_);
     if (rc != SQLITE_OK) {
-        const QString message = errorMessage(rc);
+        const std::string message = errorMessage(rc);
         sqlite3_close(db_);
-        throw DbError(QStringLiteral("The database engine cannot start: %1").arg(message));
+        throw DbError(platform::fill("The database engine cannot start: %1", {message}));
     }
     // What the engine sorts itself (long results ordered by another table's column) stays in memory up
     // to 8 MB, then goes to a temporary file: memory stays bounded whatever the result.
-    execute(QStringLiteral("PRAGMA cache_size = -8192"));
+    execute("PRAGMA cache_size = -8192");
     synchronize();
 }
 
@@ -111,25 +136,25 @@ Connection::~Connection() {
     sqlite3_close(db_);
 }
 
-QString Connection::errorMessage(int resultCode) const {
+std::string Connection::errorMessage(int resultCode) const {
     const char* message = db_ ? sqlite3_errmsg(db_) : nullptr;
-    return QString::fromUtf8(message ? message : sqlite3_errstr(resultCode));
+    return message ? message : sqlite3_errstr(resultCode);
 }
 
-void Connection::execute(const QString& sql) {
+void Connection::execute(const char* sql) {
     internal_ = true;
     char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
     internal_ = false;
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        std::string message = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
         throw DbError(message);
     }
 }
 
-std::shared_ptr<TableSlot> Connection::slotFor(const QString& tableName) {
-    const auto it = tables_.find(tableName.toLower());
+std::shared_ptr<TableSlot> Connection::slotFor(const std::string& tableName) {
+    const auto it = tables_.find(lowerText(tableName));
     return it == tables_.end() ? nullptr : it->second.slot;
 }
 
@@ -141,8 +166,8 @@ void Connection::reading(const std::shared_ptr<const TableVersion>& version) {
         read.push_back(version);
 }
 
-std::shared_ptr<const TableVersion> Connection::tableVersion(const QString& table) const {
-    const auto it = tables_.find(table.toLower());
+std::shared_ptr<const TableVersion> Connection::tableVersion(const std::string& table) const {
+    const auto it = tables_.find(lowerText(table));
     return it == tables_.end() || !it->second.slot ? nullptr : it->second.slot->version;
 }
 
@@ -151,16 +176,16 @@ void Connection::drainStatements() {
         (*live_.begin())->drain();
 }
 
-void Connection::dropTable(const QString& name) {
-    withdrawDbfTable(db_, name.toUtf8().constData());
+void Connection::dropTable(const std::string& name) {
+    withdrawDbfTable(db_, name.c_str());
 }
 
-void Connection::createTable(const QString& name, Entry& entry) {
-    const int rc = offerDbfTable(db_, name.toUtf8().constData(), this);
+void Connection::createTable(const std::string& name, Entry& entry) {
+    const int rc = offerDbfTable(db_, name.c_str(), this);
     if (rc != SQLITE_OK) {
         entry.slot.reset();
-        entry.error = QStringLiteral("Table %1 cannot be read: the engine refuses it (%2)")
-                          .arg(entry.path, errorMessage(rc));
+        entry.error = platform::fill("Table %1 cannot be read: the engine refuses it (%2)",
+                                     {entry.path, errorMessage(rc)});
     }
 }
 
@@ -171,26 +196,34 @@ int Connection::declareColumns(sqlite3* db, const char* schema) {
     return rc;
 }
 
-std::map<QString, QString> Connection::tableFiles() {
-    std::map<QString, QString> found; // table name -> file
-    // QDir lists an unreadable folder as an empty one: ask the system, to name the real cause.
-    if (DIR* listing = opendir(QFile::encodeName(folder_).constData())) {
-        closedir(listing);
-        listingError_.clear();
-    } else {
-        listingError_ = QString::fromLocal8Bit(std::strerror(errno));
+std::map<std::string, std::string> Connection::tableFiles() {
+    std::map<std::string, std::string> found; // table name -> file
+    DIR* listing = opendir(folder_.c_str());
+    if (!listing) {
+        listingError_ = std::strerror(errno);
         return found;
     }
-    const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& file : files)
-        if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
-            found.try_emplace(file.completeBaseName().toLower(), file.filePath());
+    listingError_.clear();
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(listing))
+        if (isDbfName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    closedir(listing);
+    // In name order, so that of two files whose names differ only in case the same one is the table
+    // every time.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string path = folder_ + '/' + name;
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            found.try_emplace(lowerText(platform::paths::completeBaseName(name)), std::move(path));
+    }
     return found;
 }
 
 void Connection::synchronize() {
-    const std::map<QString, QString> found = tableFiles();
-    std::map<QString, FileIdentity> changed; // a default identity: the file is gone
+    const std::map<std::string, std::string> found = tableFiles();
+    std::map<std::string, FileIdentity> changed; // a default identity: the file is gone
     for (const auto& [name, path] : found) {
         const FileIdentity identity = fileIdentity(path);
         const auto it = tables_.find(name);
@@ -216,7 +249,7 @@ void Connection::synchronize() {
     }
 }
 
-void Connection::reopen(const QString& name, const QString& path, const FileIdentity& identity) {
+void Connection::reopen(const std::string& name, const std::string& path, const FileIdentity& identity) {
     Entry& entry = tables_[name];
     entry.path = path;
     entry.identity = identity;
@@ -229,9 +262,9 @@ void Connection::reopen(const QString& name, const QString& path, const FileIden
         entry.error = e.message();
     }
     if (version) {
-        const QString fault = columnFault(*version, sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1));
-        if (!fault.isEmpty()) {
-            entry.error = QStringLiteral("Table %1 cannot be read: %2").arg(version->table().path(), fault);
+        const std::string fault = columnFault(*version, sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1));
+        if (!fault.empty()) {
+            entry.error = platform::fill("Table %1 cannot be read: %2", {version->table().path(), fault});
             version.reset();
         }
     }
@@ -249,43 +282,46 @@ void Connection::reopen(const QString& name, const QString& path, const FileIden
     }
 }
 
-QString Connection::missingTableMessage(const QString& table) const {
-    const auto it = tables_.find(table.toLower());
-    if (it != tables_.end() && !it->second.error.isEmpty())
+std::string Connection::missingTableMessage(std::string_view table) const {
+    const std::string lower = lowerText(table);
+    const auto it = tables_.find(lower);
+    if (it != tables_.end() && !it->second.error.empty())
         return it->second.error;
-    if (!QFileInfo(folder_).isDir())
-        return QStringLiteral("Table %1 does not exist: the folder %2 does not exist").arg(table, folder_);
-    if (!listingError_.isEmpty())
-        return QStringLiteral("Table %1 cannot be found: the folder %2 cannot be listed (%3)")
-            .arg(table, folder_, listingError_);
-    return QStringLiteral("Table %1 does not exist: no file %2.DBF in %3")
-        .arg(table, table.toLower(), folder_);
+    if (!isFolder(folder_))
+        return platform::fill("Table %1 does not exist: the folder %2 does not exist", {table, folder_});
+    if (!listingError_.empty())
+        return platform::fill("Table %1 cannot be found: the folder %2 cannot be listed (%3)",
+                              {table, folder_, listingError_});
+    return platform::fill("Table %1 does not exist: no file %2.DBF in %3", {table, lower, folder_});
 }
 
-std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
+std::unique_ptr<Statement> Connection::prepare(std::string_view sql) {
     synchronize();
-    const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    const int rc = sqlite3_prepare_v2(db_, sql.data(), int(sql.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
-        const QString message = errorMessage(rc);
-        static const QString noSuchTable = QStringLiteral("no such table: ");
-        if (message.startsWith(noSuchTable))
-            throw DbError(missingTableMessage(message.mid(noSuchTable.size()).section(u'.', -1)));
+        const std::string message = errorMessage(rc);
+        static constexpr std::string_view noSuchTable = "no such table: ";
+        if (message.starts_with(noSuchTable)) {
+            std::string_view table = std::string_view(message).substr(noSuchTable.size());
+            if (const std::size_t dot = table.rfind('.'); dot != std::string_view::npos)
+                table.remove_prefix(dot + 1);
+            throw DbError(missingTableMessage(table));
+        }
         if (rc == SQLITE_AUTH)
-            throw DbError(QStringLiteral("Only queries can run on the directory"));
-        static const QString deniedFunction = QStringLiteral("not authorized to use function: ");
-        if (message.startsWith(deniedFunction))
-            throw DbError(QStringLiteral("The function %1 cannot be used on the directory")
-                              .arg(message.mid(deniedFunction.size())));
-        throw DbError(QStringLiteral("Error in the statement: %1").arg(message));
+            throw DbError("Only queries can run on the directory");
+        static constexpr std::string_view deniedFunction = "not authorized to use function: ";
+        if (message.starts_with(deniedFunction))
+            throw DbError(platform::fill("The function %1 cannot be used on the directory",
+                                         {std::string_view(message).substr(deniedFunction.size())}));
+        throw DbError(platform::fill("Error in the statement: %1", {message}));
     }
     if (!stmt)
-        throw DbError(QStringLiteral("The statement is empty"));
+        throw DbError("The statement is empty");
     auto statement = std::make_unique<Statement>(*this, stmt);
     if (!nothingFollows(db_, tail))
-        throw DbError(QStringLiteral("Only one statement can run at a time"));
+        throw DbError("Only one statement can run at a time");
     return statement;
 }
 

@@ -4,11 +4,12 @@
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
 
-#include <QString>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -22,49 +23,49 @@ class Statement;
 class Connection : private TableProvider {
 public:
     // Throws DbError when the folder does not exist or the engine cannot start.
-    explicit Connection(const QString& folder, std::optional<CodePage> codePage = {});
+    explicit Connection(const std::string& folder, std::optional<CodePage> codePage = {});
     ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const QString& folder() const { return folder_; }
+    const std::string& folder() const { return folder_; } // absolute
 
     // Prepares one statement. Throws DbError with the engine's message; a missing table's message
     // names the file that was expected.
-    std::unique_ptr<Statement> prepare(const QString& sql);
+    std::unique_ptr<Statement> prepare(std::string_view sql); // UTF-8
 
     // The version of a table that statements prepared now read; empty when there is no such table.
-    std::shared_ptr<const TableVersion> tableVersion(const QString& table) const;
+    std::shared_ptr<const TableVersion> tableVersion(const std::string& table) const;
 
     // The message of the engine's last error, made readable.
-    QString errorMessage(int resultCode) const;
+    std::string errorMessage(int resultCode) const;
 
 private:
     friend class Statement;
     struct Entry {
-        QString path;
+        std::string path;
         FileIdentity identity;
         std::shared_ptr<TableSlot> slot; // empty when the file could not be opened
-        QString error;                   // why it could not be opened
+        std::string error;               // why it could not be opened
     };
 
-    std::shared_ptr<TableSlot> slotFor(const QString& tableName) override;
+    std::shared_ptr<TableSlot> slotFor(const std::string& tableName) override;
     void reading(const std::shared_ptr<const TableVersion>& version) override;
     int declareColumns(sqlite3* db, const char* schema) override;
-    std::map<QString, QString> tableFiles(); // table name -> file, as the folder is now
+    std::map<std::string, std::string> tableFiles(); // table name -> file, as the folder is now
     void synchronize();
-    void reopen(const QString& name, const QString& path, const FileIdentity& identity);
+    void reopen(const std::string& name, const std::string& path, const FileIdentity& identity);
     void drainStatements();
-    void dropTable(const QString& name);
-    void createTable(const QString& name, Entry& entry);
-    void execute(const QString& sql);
-    QString missingTableMessage(const QString& table) const;
+    void dropTable(const std::string& name);
+    void createTable(const std::string& name, Entry& entry);
+    void execute(const char* sql);
+    std::string missingTableMessage(std::string_view table) const;
 
     sqlite3* db_ = nullptr;
-    QString folder_;
+    std::string folder_;
     std::optional<CodePage> codePage_;
-    std::map<QString, Entry> tables_; // by lower-case table name
-    QString listingError_;            // why the folder could not be listed the last time, or empty
+    std::map<std::string, Entry> tables_; // by lower-case table name
+    std::string listingError_;            // why the folder could not be listed the last time, or empty
     std::set<Statement*> live_;
     Statement* stepping_ = nullptr; // the statement whose step is running
     // True only around our own pragma and column declarations, which the authorizer lets pass.

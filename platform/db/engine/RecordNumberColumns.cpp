@@ -1,53 +1,66 @@
 #include "RecordNumberColumns.h"
 
-#include <vector>
+#include <cstddef>
+#include <initializer_list>
 
 namespace db {
 namespace {
 
 struct Token {
     enum class Kind { Word, Quoted, String, Punct, Other } kind;
-    QString text; // a word as written, a quoted identifier without its quotes
-    qsizetype start = 0;
+    std::string text; // a word as written, a quoted identifier without its quotes
+    std::size_t start = 0;
     int depth = 0; // of parentheses around the token
 };
 
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Every byte of a multi-byte UTF-8 character counts: SQLite takes them all into names, so a
+// Cyrillic table or column name is one word, whatever its letters.
+bool isWordChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || isDigit(c) || c == '_' ||
+           c == '$';
+}
+
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The statement's tokens, without blanks and comments. Empty when a quote or comment is left open.
-std::optional<std::vector<Token>> tokenize(const QString& sql) {
+std::optional<std::vector<Token>> tokenize(std::string_view sql) {
     std::vector<Token> tokens;
     int depth = 0;
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
+    for (std::size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (isSpace(c)) {
             ++i;
             continue;
         }
-        if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? sql.size() : end + 1;
+        if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const std::size_t end = sql.find('\n', i);
+            i = end == std::string_view::npos ? sql.size() : end + 1;
             continue;
         }
-        if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
+        if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const std::size_t end = sql.find("*/", i + 2);
+            if (end == std::string_view::npos)
                 return std::nullopt;
             i = end + 2;
             continue;
         }
         Token token{Token::Kind::Other, {}, i, depth};
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            QString text;
-            qsizetype k = i + 1;
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::string text;
+            std::size_t k = i + 1;
             for (;; ++k) {
                 if (k >= sql.size())
                     return std::nullopt;
                 if (sql[k] == close) {
-                    if (close != u']' && k + 1 < sql.size() && sql[k + 1] == close) {
+                    if (close != ']' && k + 1 < sql.size() && sql[k + 1] == close) {
                         text += close;
                         ++k;
                         continue;
@@ -56,39 +69,46 @@ std::optional<std::vector<Token>> tokenize(const QString& sql) {
                 }
                 text += sql[k];
             }
-            token.kind = c == u'\'' ? Token::Kind::String : Token::Kind::Quoted;
-            token.text = text;
+            token.kind = c == '\'' ? Token::Kind::String : Token::Kind::Quoted;
+            token.text = std::move(text);
             i = k + 1;
-        } else if ((c == u':' || c == u'@' || c == u'?')) {
+        } else if (c == ':' || c == '@' || c == '?') {
             // A parameter: its name is never a keyword.
-            qsizetype k = i + 1;
+            std::size_t k = i + 1;
             while (k < sql.size() && isWordChar(sql[k]))
                 ++k;
-            token.text = sql.mid(i, k - i);
+            token.text = sql.substr(i, k - i);
             i = k;
         } else if (isWordChar(c)) {
-            qsizetype k = i;
+            std::size_t k = i;
             while (k < sql.size() && isWordChar(sql[k]))
                 ++k;
-            token.kind = c.isDigit() ? Token::Kind::Other : Token::Kind::Word;
-            token.text = sql.mid(i, k - i);
+            token.kind = isDigit(c) ? Token::Kind::Other : Token::Kind::Word;
+            token.text = sql.substr(i, k - i);
             i = k;
         } else {
             token.kind = Token::Kind::Punct;
-            token.text = c;
-            if (c == u'(')
+            token.text = std::string(1, c);
+            if (c == '(')
                 ++depth;
-            else if (c == u')')
+            else if (c == ')')
                 token.depth = --depth;
             ++i;
         }
-        tokens.push_back(token);
+        tokens.push_back(std::move(token));
     }
     return tokens;
 }
 
-bool isWord(const Token& t, const char* word) {
-    return t.kind == Token::Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+// Keywords are ASCII, so ASCII case folding is all a comparison needs.
+bool isWord(const Token& t, std::string_view word) {
+    if (t.kind != Token::Kind::Word || t.text.size() != word.size())
+        return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (upper(t.text[k]) != upper(word[k]))
+            return false;
+    return true;
 }
 
 bool isAnyWord(const Token& t, std::initializer_list<const char*> words) {
@@ -98,7 +118,7 @@ bool isAnyWord(const Token& t, std::initializer_list<const char*> words) {
     return false;
 }
 
-bool isPunct(const Token& t, char16_t c) {
+bool isPunct(const Token& t, char c) {
     return t.kind == Token::Kind::Punct && t.text.size() == 1 && t.text[0] == c;
 }
 
@@ -111,15 +131,19 @@ const std::initializer_list<const char*> kClauseWords = {
 const std::initializer_list<const char*> kGroupingWords = {"GROUP",     "HAVING", "WINDOW", "UNION",
                                                            "INTERSECT", "EXCEPT", "VALUES"};
 
-QString quotedIdentifier(const QString& name) {
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+std::string quotedIdentifier(const std::string& name) {
+    std::string q = "\"";
+    for (const char c : name) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    return q + '"';
 }
 
 } // namespace
 
-std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& sql) {
+std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(std::string_view sql) {
     const auto parsed = tokenize(sql);
     if (!parsed)
         return std::nullopt;
@@ -136,7 +160,7 @@ std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& s
         return std::nullopt;
 
     RecordNumberColumns result;
-    QStringList qualifiers;
+    std::vector<std::string> qualifiers;
     std::size_t i = from + 1;
     for (;;) {
         // A table: [schema.]name [[AS] alias]
@@ -144,15 +168,15 @@ std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& s
             (t[i].kind == Token::Kind::Word &&
              (isAnyWord(t[i], kJoinWords) || isAnyWord(t[i], kClauseWords))))
             return std::nullopt;
-        QString table = t[i++].text;
-        if (i + 1 < n && isPunct(t[i], u'.') &&
+        std::string table = t[i++].text;
+        if (i + 1 < n && isPunct(t[i], '.') &&
             (t[i + 1].kind == Token::Kind::Word || t[i + 1].kind == Token::Kind::Quoted)) {
             table = t[i + 1].text;
             i += 2;
         }
-        if (i < n && isPunct(t[i], u'(')) // a table-valued function
+        if (i < n && isPunct(t[i], '(')) // a table-valued function
             return std::nullopt;
-        QString qualifier = table;
+        std::string qualifier = table;
         if (i < n && isWord(t[i], "AS"))
             ++i;
         if (i < n && (t[i].kind == Token::Kind::Quoted ||
@@ -163,19 +187,19 @@ std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& s
             return std::nullopt;
         if (i < n && isAnyWord(t[i], {"INDEXED", "NOT"}))
             return std::nullopt;
-        result.tables << table;
-        qualifiers << qualifier;
+        result.tables.push_back(std::move(table));
+        qualifiers.push_back(std::move(qualifier));
         // The join's condition, up to the next table or clause.
         if (i < n && isAnyWord(t[i], {"ON", "USING"})) {
             for (++i; i < n; ++i) {
-                if (t[i].depth > 0 || isPunct(t[i], u')'))
+                if (t[i].depth > 0 || isPunct(t[i], ')'))
                     continue;
-                if (isPunct(t[i], u',') || isAnyWord(t[i], kJoinWords) ||
-                    (isAnyWord(t[i], kClauseWords) && !isAnyWord(t[i], {"NOT", "AS"})) || isPunct(t[i], u';'))
+                if (isPunct(t[i], ',') || isAnyWord(t[i], kJoinWords) ||
+                    (isAnyWord(t[i], kClauseWords) && !isAnyWord(t[i], {"NOT", "AS"})) || isPunct(t[i], ';'))
                     break;
             }
         }
-        if (i < n && isPunct(t[i], u',')) {
+        if (i < n && isPunct(t[i], ',')) {
             ++i;
             continue;
         }
@@ -190,13 +214,11 @@ std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& s
         if (t[i].depth == 0 && isAnyWord(t[i], kGroupingWords))
             return std::nullopt;
 
-    QStringList added;
-    for (const QString& qualifier : qualifiers)
-        added << quotedIdentifier(qualifier) + QStringLiteral(".rowid");
-    const qsizetype at = t[from].start;
-    result.addedColumns_ = QStringLiteral(", ") + added.join(QStringLiteral(", "));
-    result.fromOn_ = sql.mid(at);
-    result.sql = sql.left(at) + result.addedColumns_ + u' ' + result.fromOn_;
+    for (const std::string& qualifier : qualifiers)
+        result.addedColumns_ += ", " + quotedIdentifier(qualifier) + ".rowid";
+    const std::size_t at = t[from].start;
+    result.fromOn_ = sql.substr(at);
+    result.sql = std::string(sql.substr(0, at)) + result.addedColumns_ + ' ' + result.fromOn_;
     // A result column can be named in ORDER BY by an AS name or by its number; neither is allowed
     // for the form without values.
     bool named = false;
@@ -206,19 +228,19 @@ std::optional<RecordNumberColumns> RecordNumberColumns::rewrite(const QString& s
     for (std::size_t k = from; k + 1 < n; ++k)
         if (t[k].depth == 0 && isWord(t[k], "ORDER"))
             for (std::size_t o = k + 1; o < n && !isAnyWord(t[o], {"LIMIT"}); ++o)
-                numbered = numbered || (t[o].kind == Token::Kind::Other && !t[o].text.isEmpty() &&
-                                        t[o].text[0].isDigit());
+                numbered = numbered ||
+                           (t[o].kind == Token::Kind::Other && !t[o].text.empty() && isDigit(t[o].text[0]));
     result.valuesFree_ = !named && !numbered;
     return result;
 }
 
-QString RecordNumberColumns::withoutValues(int visible) const {
+std::string RecordNumberColumns::withoutValues(int visible) const {
     if (!valuesFree_ || visible < 1)
         return {};
-    QStringList nulls;
-    for (int c = 0; c < visible; ++c)
-        nulls << QStringLiteral("NULL");
-    return QStringLiteral("SELECT ") + nulls.join(QStringLiteral(", ")) + addedColumns_ + u' ' + fromOn_;
+    std::string text = "SELECT NULL";
+    for (int c = 1; c < visible; ++c)
+        text += ", NULL";
+    return text + addedColumns_ + ' ' + fromOn_;
 }
 
 } // namespace db

@@ -3,10 +3,13 @@
 #include "DbfModule.h"
 #include "RecordValue.h"
 #include "TableVersion.h"
+#include "core/TextFill.h"
+#include "db/dbf/CodePage.h"
 #include "db/dbf/DbError.h"
 
 #include <algorithm>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace db {
 namespace {
@@ -23,14 +26,21 @@ int widthFor(std::uint64_t largest) {
     return width;
 }
 
-QString textOf(const char* s) {
-    return s ? QString::fromUtf8(s) : QString();
+std::string textOf(const char* s) {
+    return s ? std::string(s) : std::string();
 }
 
-int columnNamed(const TableVersion& version, const QString& name) {
+// A table as the statement wrote it may differ in case from the name SQLite reports, and a field
+// name is looked for the same way: Cyrillic names of the directory's fields included.
+bool sameName(std::string_view a, std::string_view b) {
+    return a == b || upperText(a) == upperText(b);
+}
+
+int columnNamed(const TableVersion& version, const std::string& name) {
+    const std::string upper = upperText(name);
     const auto& columns = version.columns();
     for (std::size_t k = 0; k < columns.size(); ++k)
-        if (columns[k].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (columns[k].name == name || upperText(columns[k].name) == upper)
             return int(k);
     return -1;
 }
@@ -38,19 +48,19 @@ int columnNamed(const TableVersion& version, const QString& name) {
 } // namespace
 
 std::unique_ptr<RecordRows> RecordRows::forStatement(sqlite3_stmt* stmt, int columns,
-                                                     const QStringList& tables,
+                                                     const std::vector<std::string>& tables,
                                                      const VersionLookup& versionOf) {
     if (!stmt || sqlite3_column_count(stmt) != columns + int(tables.size()))
         return nullptr;
     std::vector<Table> kept;
-    for (qsizetype j = 0; j < tables.size(); ++j) {
+    for (std::size_t j = 0; j < tables.size(); ++j) {
         const int column = columns + int(j);
-        const QString origin = textOf(sqlite3_column_origin_name(stmt, column));
-        const QString table = textOf(sqlite3_column_table_name(stmt, column));
+        const std::string origin = textOf(sqlite3_column_origin_name(stmt, column));
+        const std::string table = textOf(sqlite3_column_table_name(stmt, column));
         auto version = versionOf(table);
         // The added column must be the row number itself, not a field that happens to be named so.
-        if (!version || origin != QLatin1String(kRowidOrigin) || columnNamed(*version, origin) >= 0 ||
-            table.compare(tables[j], Qt::CaseInsensitive) != 0)
+        if (!version || origin != kRowidOrigin || columnNamed(*version, origin) >= 0 ||
+            !sameName(table, tables[j]))
             return nullptr;
         for (const Table& other : kept)
             if (other.version == version) // one table read twice: a value's record would be ambiguous
@@ -59,17 +69,17 @@ std::unique_ptr<RecordRows> RecordRows::forStatement(sqlite3_stmt* stmt, int col
     }
     std::vector<Source> sources;
     for (int c = 0; c < columns; ++c) {
-        const QString schema = textOf(sqlite3_column_database_name(stmt, c));
-        const QString table = textOf(sqlite3_column_table_name(stmt, c));
-        const QString origin = textOf(sqlite3_column_origin_name(stmt, c));
-        if (schema != QLatin1String(kTableSchema) || table.isEmpty())
+        const std::string schema = textOf(sqlite3_column_database_name(stmt, c));
+        const std::string table = textOf(sqlite3_column_table_name(stmt, c));
+        const std::string origin = textOf(sqlite3_column_origin_name(stmt, c));
+        if (schema != kTableSchema || table.empty())
             return nullptr;
-        qsizetype j = 0;
-        while (j < tables.size() && tables[j].compare(table, Qt::CaseInsensitive) != 0)
+        std::size_t j = 0;
+        while (j < tables.size() && !sameName(tables[j], table))
             ++j;
         if (j == tables.size())
             return nullptr;
-        const int column = columnNamed(*kept[std::size_t(j)].version, origin);
+        const int column = columnNamed(*kept[j].version, origin);
         if (column < 0)
             return nullptr;
         sources.push_back({int(j), column});
@@ -114,8 +124,8 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
     // The rows were read from the files as they were; a file changed in place since would give
     // other records' values now. Each value asks the cheap question, each new row the full one.
     const auto changed = [](const Table& t) {
-        throw DbError(QStringLiteral("Table %1 changed since it was read; run the search again")
-                          .arg(t.version->table().path()));
+        throw DbError(platform::fill("Table %1 changed since it was read; run the search again",
+                                     {t.version->table().path()}));
     };
     if (table.version->table().writtenSinceOpen())
         changed(table);

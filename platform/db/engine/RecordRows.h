@@ -2,7 +2,6 @@
 
 #include "ResultRows.h"
 
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,13 +17,14 @@ class TableVersion;
 // the rows refer to them, so a file replaced on disk does not change rows already fetched.
 class RecordRows : public ResultRows {
 public:
-    using VersionLookup = std::function<std::shared_ptr<const TableVersion>(const QString& table)>;
+    using VersionLookup = std::function<std::shared_ptr<const TableVersion>(const std::string& table)>;
 
     // The rows of a statement prepared from RecordNumberColumns: its first `columns` result columns
     // are the visible ones, then one record number per table of `tables`. Empty unless every visible
     // column is a plain column of exactly one of those tables, so that its value is the record's.
-    static std::unique_ptr<RecordRows>
-    forStatement(sqlite3_stmt* stmt, int columns, const QStringList& tables, const VersionLookup& versionOf);
+    static std::unique_ptr<RecordRows> forStatement(sqlite3_stmt* stmt, int columns,
+                                                    const std::vector<std::string>& tables,
+                                                    const VersionLookup& versionOf);
 
     void append(sqlite3_stmt* stmt) override;
     std::int64_t size() const override { return rows_; }

@@ -2,12 +2,16 @@
 
 #include "Connection.h"
 #include "TableVersion.h"
+#include "core/TextFill.h"
+#include "db/dbf/CodePage.h"
 #include "db/dbf/DbError.h"
 
-#include <QByteArray>
 #include <sqlite3.h>
 
 namespace db {
+
+TableChanged::TableChanged(const std::string& file)
+    : DbError(platform::fill("Table %1 changed while being read; run the search again", {file})) {}
 
 Statement::Statement(Connection& connection, sqlite3_stmt* stmt) : connection_(&connection), stmt_(stmt) {
     connection_->live_.insert(this);
@@ -36,44 +40,48 @@ int Statement::parameterCount() const {
     return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
 }
 
-QString Statement::parameterName(int number) const {
+std::string Statement::parameterName(int number) const {
     const char* name = stmt_ ? sqlite3_bind_parameter_name(stmt_, number) : nullptr;
-    return name ? QString::fromUtf8(name) : QString();
+    return name ? name : "";
 }
 
-void Statement::bind(int number, const QVariant& value) {
+void Statement::bind(int number, const BoundValue& value) {
     if (!stmt_)
-        throw DbError(QStringLiteral("The statement is closed"));
+        throw DbError("The statement is closed");
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    if (const auto* whole = std::get_if<std::int64_t>(&value))
+        rc = sqlite3_bind_int64(stmt_, number, *whole);
+    else if (const auto* real = std::get_if<double>(&value))
+        rc = sqlite3_bind_double(stmt_, number, *real);
+    else if (const auto* text = std::get_if<std::string>(&value))
+        rc = sqlite3_bind_text(stmt_, number, text->data(), int(text->size()), SQLITE_TRANSIENT);
+    else
         rc = sqlite3_bind_null(stmt_, number);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt_, number, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt_, number, value.toDouble());
-            break;
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt_, number, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
+    if (rc != SQLITE_OK)
+        throw DbError(
+            platform::fill("Cannot bind parameter %1: %2", {std::to_string(number), sqlite3_errstr(rc)}));
+}
+
+void Statement::bindParameters(const std::map<int, BoundValue>& positional,
+                               const std::map<std::string, BoundValue>& named, std::string_view owner) {
+    const int parameters = parameterCount();
+    if (!positional.empty() && positional.rbegin()->first >= parameters)
+        throw DbError(platform::fill(
+            "%1: a value was given for parameter %2, but the statement has %3",
+            {owner, std::to_string(positional.rbegin()->first + 1), std::to_string(parameters)}));
+    for (int number = 1; number <= parameters; ++number) {
+        const std::string name = parameterName(number);
+        const auto byName = name.size() > 1 ? named.find(lowerText(name.substr(1))) : named.end();
+        if (byName != named.end()) {
+            bind(number, byName->second);
+        } else if (const auto byOrder = positional.find(number - 1); byOrder != positional.end()) {
+            bind(number, byOrder->second);
+        } else {
+            throw DbError(
+                platform::fill("%1: no value for parameter %2",
+                               {owner, name.empty() || name == "?" ? std::to_string(number) : name}));
         }
     }
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Cannot bind parameter %1: %2")
-                          .arg(number)
-                          .arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 bool Statement::step() {
@@ -88,30 +96,30 @@ bool Statement::step() {
         finish();
         return false;
     }
-    const QString message = connection_->errorMessage(rc);
+    std::string message = connection_->errorMessage(rc);
     finish();
-    throw DbError(message);
+    throw DbError(std::move(message));
 }
 
-QString Statement::changedTable() const {
+std::string Statement::changedTable() const {
     for (const auto& version : read_)
         if (version->table().changedInPlace())
             return version->table().path();
-    return QString();
+    return {};
 }
 
 int Statement::columnCount() const {
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
-QString Statement::columnName(int column) const {
+std::string Statement::columnName(int column) const {
     const char* name = stmt_ ? sqlite3_column_name(stmt_, column) : nullptr;
-    return name ? QString::fromUtf8(name) : QString();
+    return name ? name : "";
 }
 
-QString Statement::declaredType(int column) const {
+std::string Statement::declaredType(int column) const {
     const char* type = stmt_ ? sqlite3_column_decltype(stmt_, column) : nullptr;
-    return type ? QString::fromUtf8(type) : QString();
+    return type ? type : "";
 }
 
 } // namespace db

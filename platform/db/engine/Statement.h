@@ -1,9 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
+#include "db/dbf/DbError.h"
+
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -12,6 +17,15 @@ namespace db {
 
 class Connection;
 class TableVersion;
+
+// A value bound to a parameter: NULL, a whole number, a number or UTF-8 text.
+using BoundValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// A table changed in place while a statement read it: the rows read may mix both files.
+class TableChanged : public DbError {
+public:
+    explicit TableChanged(const std::string& file);
+};
 
 // One prepared statement of a Connection. It lives while its result has rows left; the connection
 // may ask its owner to drain it (read every remaining row) before a table it reads is replaced.
@@ -23,20 +37,25 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     int parameterCount() const;
-    QString parameterName(int number) const;      // 1-based; empty for '?'
-    void bind(int number, const QVariant& value); // throws DbError
+    std::string parameterName(int number) const;    // 1-based; empty for '?'
+    void bind(int number, const BoundValue& value); // throws DbError
+    // Binds every parameter: by its name (without the ':', '@' or '$', in lower case) when `named`
+    // has a value for it, else by its place (0-based in `positional`). Throws DbError, its message
+    // starting with `owner`, when a parameter has no value or a value has no parameter.
+    void bindParameters(const std::map<int, BoundValue>& positional,
+                        const std::map<std::string, BoundValue>& named, std::string_view owner);
 
     bool step(); // true: a row is ready; false: the result is complete. Throws DbError.
     bool finished() const { return stmt_ == nullptr; }
     sqlite3_stmt* handle() const { return stmt_; }
 
     int columnCount() const;
-    QString columnName(int column) const;
-    QString declaredType(int column) const; // empty for expressions
+    std::string columnName(int column) const;
+    std::string declaredType(int column) const; // empty for expressions
 
     // The file of a table the statement has read that changed in place since it was opened (see
     // FileMapping::changedInPlace); empty when none did. What was read may then mix both files.
-    QString changedTable() const;
+    std::string changedTable() const;
 
     // Called by the connection when the statement must give up its cursor; after it the
     // statement is finished. The owner's drain must not throw.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+#include <string>
 
 struct sqlite3;
 
@@ -19,7 +19,7 @@ struct TableSlot {
 class TableProvider {
 public:
     virtual ~TableProvider() = default;
-    virtual std::shared_ptr<TableSlot> slotFor(const QString& tableName) = 0;
+    virtual std::shared_ptr<TableSlot> slotFor(const std::string& tableName) = 0;
     // A scan starts reading this version, for the statement being stepped.
     virtual void reading(const std::shared_ptr<const TableVersion>& version) = 0;
     // Declares a table's columns to SQLite (sqlite3_declare_vtab) as the provider's own work, which

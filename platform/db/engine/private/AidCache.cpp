@@ -1,8 +1,6 @@
 #include "AidCache.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "core/Paths.h"
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -213,34 +211,33 @@ std::uint64_t AidCache::checksum(std::string_view bytes) {
     return sum.value();
 }
 
-QString AidCache::folder() {
+std::string AidCache::folder() {
+    namespace paths = platform::paths;
     // A relative XDG_CACHE_HOME is to be ignored.
-    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg + QStringLiteral("/kvarsel"));
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+    const std::string xdg = paths::environment("XDG_CACHE_HOME");
+    if (paths::isAbsolute(xdg))
+        return paths::join(xdg, "kvarsel");
+    const std::string home = paths::environment("HOME");
+    if (!paths::isAbsolute(home))
         return {};
-    return QDir::cleanPath(home + QStringLiteral("/.cache/kvarsel"));
+    return paths::join(home, ".cache/kvarsel");
 }
 
-QString AidCache::fileFor(const QString& tablePath, CodePage codePage) {
-    const QString root = folder();
-    if (root.isEmpty())
+std::string AidCache::fileFor(const std::string& tablePath, CodePage codePage) {
+    const std::string root = folder();
+    if (root.empty())
         return {};
     // One file a table path: a replaced table takes the place of its old aids.
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(tablePath).absoluteFilePath()));
-    const std::uint64_t id = checksum({path.constData(), std::size_t(path.size())});
-    return QStringLiteral("%1/%2-%3.aids")
-        .arg(root)
-        .arg(id, 16, 16, QLatin1Char('0'))
-        .arg(codePageName(codePage));
+    const std::uint64_t id = checksum(platform::paths::absolute(tablePath));
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(id));
+    return root + '/' + hex + '-' + std::string(codePageName(codePage)) + ".aids";
 }
 
-AidCache::AidCache(const QString& tablePath, AidKey key)
+AidCache::AidCache(const std::string& tablePath, AidKey key)
     : path_(fileFor(tablePath, key.codePage)), key_(std::move(key)) {
-    if (!path_.isEmpty())
-        openFile(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+    if (!path_.empty())
+        openFile(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 AidCache::AidCache(int fd, AidKey key) : key_(std::move(key)) {
@@ -448,16 +445,15 @@ void AidCache::addRecords(AidKind kind, int column, std::span<const std::uint32_
 void AidCache::flush() {
     if (added_.empty())
         return;
-    if (!path_.isEmpty() && QDir().mkpath(QFileInfo(path_).path())) {
-        QByteArray temporary = QFile::encodeName(path_ + QStringLiteral(".XXXXXX"));
+    if (!path_.empty() && platform::paths::makeFolders(platform::paths::folderOf(path_))) {
+        std::string temporary = path_ + ".XXXXXX";
         const int fd = ::mkstemp(temporary.data());
         if (fd >= 0) {
             const bool written = write(fd);
-            if (::close(fd) == 0 && written &&
-                ::rename(temporary.constData(), QFile::encodeName(path_).constData()) == 0) {
-                openFile(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+            if (::close(fd) == 0 && written && ::rename(temporary.c_str(), path_.c_str()) == 0) {
+                openFile(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
             } else {
-                ::unlink(temporary.constData());
+                ::unlink(temporary.c_str());
             }
         }
     }

@@ -4,7 +4,6 @@
 #include "db/dbf/DbfTable.h"
 #include "db/dbf/LargeMemory.h"
 
-#include <QString>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -50,7 +49,7 @@ class AidCache {
 public:
     // The cache of the table file at tablePath in the user's cache folder: $XDG_CACHE_HOME/kvarsel,
     // else ~/.cache/kvarsel. Reads its table of sections now.
-    AidCache(const QString& tablePath, AidKey key);
+    AidCache(const std::string& tablePath, AidKey key);
     // The same over an open file (a test, the fuzzer); nothing is ever written to it.
     AidCache(int fd, AidKey key);
     ~AidCache();
@@ -58,9 +57,9 @@ public:
     AidCache& operator=(const AidCache&) = delete;
 
     // The cache folder, or an empty string when there is no home to put it in.
-    static QString folder();
+    static std::string folder();
     // The file that holds the aids of that table read in that code page.
-    static QString fileFor(const QString& tablePath, CodePage codePage);
+    static std::string fileFor(const std::string& tablePath, CodePage codePage);
 
     // Whether the file lists such a section (its bytes are not read, so they may yet fail).
     bool lists(AidKind kind, int column) const;
@@ -117,7 +116,7 @@ private:
     Section* verified(AidKind kind, int column) const;
     bool write(int fd) const;
 
-    QString path_; // empty: read-only
+    std::string path_; // empty: read-only
     AidKey key_;
     int fd_ = -1;
     mutable std::map<SectionKey, Section> sections_; // those of the file read

@@ -1,57 +1,57 @@
 #include "AliasTableFiles.h"
 
+#include "core/TextFill.h"
 #include "db/dbf/DbError.h"
+#include "db/dbf/Utf8.h"
 
-#include <QFile>
-#include <QStringDecoder>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
 namespace {
 
-QString causeOf(int error) {
+std::string causeOf(int error) {
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("permission denied");
+        return "permission denied";
     case ENOENT:
-        return QStringLiteral("it does not exist");
+        return "it does not exist";
     case ENOTDIR:
-        return QStringLiteral("a part of the path is not a folder");
+        return "a part of the path is not a folder";
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return std::strerror(error);
     }
 }
 
 // What else than a regular file stands at a path, in the words of a message.
-QString kindOf(mode_t mode) {
+std::string_view kindOf(mode_t mode) {
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return "a folder";
     if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
+        return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
+        return "a device";
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
+        return "a socket";
+    return "not a regular file";
 }
 
-[[noreturn]] void refuse(const QString& path, const QString& cause) {
-    throw DbError(QStringLiteral("Cannot read the alias table %1: %2").arg(path, cause));
+[[noreturn]] void refuse(const std::string& path, std::string_view cause) {
+    throw DbError(platform::fill("Cannot read the alias table %1: %2", {path, cause}));
 }
 
-void requireRegularFile(const QString& path, const struct stat& st) {
+void requireRegularFile(const std::string& path, const struct stat& st) {
     if (!S_ISREG(st.st_mode))
-        refuse(path, QStringLiteral("it is %1, not an alias table file").arg(kindOf(st.st_mode)));
+        refuse(path, platform::fill("it is %1, not an alias table file", {kindOf(st.st_mode)}));
     if (st.st_size > maxAliasTableBytes)
-        refuse(path, QStringLiteral("it has %1 bytes, more than the %2 an alias table may have")
-                         .arg(qint64(st.st_size))
-                         .arg(maxAliasTableBytes));
+        refuse(path, platform::fill("it has %1 bytes, more than the %2 an alias table may have",
+                                    {std::to_string(st.st_size), std::to_string(maxAliasTableBytes)}));
 }
 
 class FileDescriptor {
@@ -70,61 +70,72 @@ private:
 };
 
 // At most maxAliasTableBytes + 1 bytes, so that a file grown since it was looked at is noticed.
-QByteArray readBounded(const QString& path, int fd) {
-    QByteArray bytes(maxAliasTableBytes + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
+std::string readBounded(const std::string& path, int fd) {
+    std::string bytes(std::size_t(maxAliasTableBytes + 1), '\0');
+    std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             refuse(path, causeOf(errno));
         if (n == 0)
             break;
-        filled += n;
+        filled += std::size_t(n);
     }
-    if (filled > maxAliasTableBytes)
-        refuse(
-            path,
-            QStringLiteral("it has grown past the %1 bytes an alias table may have").arg(maxAliasTableBytes));
-    bytes.truncate(filled);
+    if (std::int64_t(filled) > maxAliasTableBytes)
+        refuse(path, platform::fill("it has grown past the %1 bytes an alias table may have",
+                                    {std::to_string(maxAliasTableBytes)}));
+    bytes.resize(filled);
     return bytes;
 }
 
-qsizetype lineOf(const QByteArray& bytes, qsizetype offset) {
-    return bytes.left(offset).count('\n') + 1;
+std::size_t lineOf(std::string_view bytes, std::size_t offset) {
+    return std::size_t(std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(offset), '\n')) + 1;
 }
 
-QString decodeText(const QString& path, const QByteArray& bytes) {
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-        refuse(path, QStringLiteral("it is not text (a NUL byte on line %1)").arg(lineOf(bytes, nul)));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        refuse(path, QStringLiteral("it is not UTF-8 text"));
-    return text;
+// Well-formed UTF-8 only: no stray or truncated sequence, and no encoded surrogate either, which
+// no editor writes and which would otherwise read as one of the stray bytes' stand-ins.
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char32_t c = utf8::next(bytes, i);
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
+std::string decodeText(const std::string& path, std::string bytes) {
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
+        refuse(path, platform::fill("it is not text (a NUL byte on line %1)",
+                                    {std::to_string(lineOf(bytes, nul))}));
+    if (!isUtf8(bytes))
+        refuse(path, "it is not UTF-8 text");
+    // Editors on Windows start UTF-8 files with a byte order mark; it is no part of the first line.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    return bytes;
 }
 
 } // namespace
 
-bool aliasTableExists(const QString& path) {
+bool aliasTableExists(const std::string& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+    if (::stat(path.c_str(), &st) == 0)
         return true;
     if (errno == ENOENT || errno == ENOTDIR)
         return false;
-    throw DbError(QStringLiteral("Cannot look for the alias table %1: %2").arg(path, causeOf(errno)));
+    throw DbError(platform::fill("Cannot look for the alias table %1: %2", {path, causeOf(errno)}));
 }
 
-QString readAliasTable(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+std::string readAliasTable(const std::string& path) {
     struct stat st {};
     // Looked at before opening: opening a device may already do something.
-    if (::stat(name.constData(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         refuse(path, causeOf(errno));
     requireRegularFile(path, st);
     // Non-blocking, so that a FIFO put in the file's place meanwhile can't hang the open.
-    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         refuse(path, causeOf(errno));
     if (::fstat(file.get(), &st) != 0)
@@ -133,14 +144,13 @@ QString readAliasTable(const QString& path) {
     return decodeText(path, readBounded(path, file.get()));
 }
 
-QString aliasFolderFault(const QString& path) {
+std::string aliasFolderFault(const std::string& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT ? QStringLiteral("does not exist")
-                               : QStringLiteral("can't be reached: %1").arg(causeOf(errno));
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "does not exist" : platform::fill("can't be reached: %1", {causeOf(errno)});
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("is not a folder");
-    return QString();
+        return "is not a folder";
+    return {};
 }
 
 } // namespace db

@@ -1,75 +1,122 @@
 #include "AliasTableSearch.h"
 
 #include "AliasTableFiles.h"
+#include "core/Paths.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 namespace {
 
-const QString tableInFolder = QStringLiteral("/kvarsel/engine.ini");
+constexpr std::string_view tableInFolder = "/kvarsel/engine.ini";
 
-// The folders an XDG variable names, or its default when it names none; relative ones don't count.
-QStringList xdgFolders(const QString& value, const QString& fallback) {
-    QStringList folders;
-    for (const QString& folder : value.split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(folder))
-            folders.push_back(folder);
-    return folders.isEmpty() ? QStringList{fallback} : folders;
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
-QStringList configuredFiles(const AliasTablePlaces& places) {
-    const QString configHome = QDir::isAbsolutePath(places.configHome)
-                                   ? places.configHome
-                                   : places.home + QStringLiteral("/.config");
-    QStringList files{QDir::cleanPath(configHome + tableInFolder)};
-    for (const QString& folder : xdgFolders(places.configDirs, QStringLiteral("/etc/xdg")))
-        files.push_back(QDir::cleanPath(folder + tableInFolder));
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The program's own file, as the kernel knows it; empty when /proc is not mounted.
+std::string runningProgram() {
+    std::string target(4096, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", target.data(), target.size());
+        if (n < 0)
+            return {};
+        if (std::size_t(n) < target.size()) {
+            target.resize(std::size_t(n));
+            return platform::paths::clean(target);
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// The home folder as a shell would name it, the root when $HOME is not set.
+std::string homeFolder() {
+    const std::string home = platform::paths::environment("HOME");
+    return platform::paths::clean(home.empty() ? "/" : home);
+}
+
+// The folders an XDG variable names, or its default when it names none; relative ones don't count.
+std::vector<std::string> xdgFolders(std::string_view value, std::string_view fallback) {
+    std::vector<std::string> folders;
+    for (std::size_t from = 0; from <= value.size();) {
+        std::size_t to = value.find(':', from);
+        if (to == std::string_view::npos)
+            to = value.size();
+        if (const std::string_view folder = value.substr(from, to - from);
+            platform::paths::isAbsolute(folder))
+            folders.emplace_back(folder);
+        from = to + 1;
+    }
+    if (folders.empty())
+        folders.emplace_back(fallback);
+    return folders;
+}
+
+std::vector<std::string> configuredFiles(const AliasTablePlaces& places) {
+    const std::string configHome =
+        platform::paths::isAbsolute(places.configHome) ? places.configHome : places.home + "/.config";
+    std::vector<std::string> files{platform::paths::clean(configHome + std::string(tableInFolder))};
+    for (const std::string& folder : xdgFolders(places.configDirs, "/etc/xdg"))
+        files.push_back(platform::paths::clean(folder + std::string(tableInFolder)));
     return files;
 }
 
 } // namespace
 
 AliasTablePlaces AliasTablePlaces::fromEnvironment() {
-    return {qEnvironmentVariable("KVARSEL_ENGINE_CONFIG"), qEnvironmentVariable("XDG_CONFIG_HOME"),
-            QDir::homePath(), qEnvironmentVariable("XDG_CONFIG_DIRS"),
-            QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()};
+    return {platform::paths::environment("KVARSEL_ENGINE_CONFIG"),
+            platform::paths::environment("XDG_CONFIG_HOME"), homeFolder(),
+            platform::paths::environment("XDG_CONFIG_DIRS"), runningProgram()};
 }
 
 AliasTableChoice findAliasTable(const AliasTablePlaces& places) {
     AliasTableChoice choice;
-    if (!places.engineConfig.isEmpty()) {
+    if (!places.engineConfig.empty()) {
         choice.file = places.engineConfig;
         choice.looked = {places.engineConfig};
         return choice;
     }
-    for (const QString& file : configuredFiles(places)) {
+    for (const std::string& file : configuredFiles(places)) {
         choice.looked.push_back(file);
         if (aliasTableExists(file)) {
             choice.file = file;
             return choice;
         }
     }
-    for (const QString& folder : bundledSampleFolders(places.executableFile))
-        if (QFileInfo(folder).isDir()) {
+    for (const std::string& folder : bundledSampleFolders(places.executableFile))
+        if (isFolder(folder)) {
             choice.sampleFolder = folder;
             break;
         }
     return choice;
 }
 
-QStringList bundledSampleFolders(const QString& executableFile) {
-    if (executableFile.isEmpty())
+std::vector<std::string> bundledSampleFolders(const std::string& executableFile) {
+    if (executableFile.empty())
         return {};
-    QDir dir = QFileInfo(executableFile).absoluteDir();
-    QStringList folders{QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../share/kvarsel/sample")))};
-    do {
-        if (dir.exists(QStringLiteral("CMakeCache.txt"))) {
-            folders.push_back(dir.absoluteFilePath(QStringLiteral("sample")));
+    std::string folder = platform::paths::folderOf(platform::paths::absolute(executableFile));
+    std::vector<std::string> folders{platform::paths::join(folder, "../share/kvarsel/sample")};
+    // Upwards while the folders are there: a build tree is never above a folder that is gone.
+    for (;;) {
+        if (exists(platform::paths::join(folder, "CMakeCache.txt"))) {
+            folders.push_back(platform::paths::join(folder, "sample"));
             break;
         }
-    } while (dir.cdUp());
+        if (folder == "/")
+            break;
+        std::string parent = platform::paths::folderOf(folder);
+        if (!isFolder(parent))
+            break;
+        folder = std::move(parent);
+    }
     return folders;
 }
 

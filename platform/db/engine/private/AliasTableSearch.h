@@ -1,27 +1,27 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace db {
 
 // What the search for the alias table depends on, taken from the environment by fromEnvironment()
 // and given by hand in tests.
 struct AliasTablePlaces {
-    QString engineConfig;   // $KVARSEL_ENGINE_CONFIG
-    QString configHome;     // $XDG_CONFIG_HOME
-    QString home;           // the user's home folder
-    QString configDirs;     // $XDG_CONFIG_DIRS
-    QString executableFile; // the running program
+    std::string engineConfig;   // $KVARSEL_ENGINE_CONFIG
+    std::string configHome;     // $XDG_CONFIG_HOME
+    std::string home;           // the user's home folder
+    std::string configDirs;     // $XDG_CONFIG_DIRS
+    std::string executableFile; // the running program
 
     static AliasTablePlaces fromEnvironment();
 };
 
 // Where the alias table was found.
 struct AliasTableChoice {
-    QString file;         // the INI file; empty when none is configured
-    QString sampleFolder; // with no file: the bundled sample directory, empty when there is none
-    QStringList looked;   // the files looked for, in order, for a message that names them
+    std::string file;                // the INI file; empty when none is configured
+    std::string sampleFolder;        // with no file: the bundled sample directory, empty when there is none
+    std::vector<std::string> looked; // the files looked for, in order, for a message that names them
 };
 
 // Finds the alias table: the file at $KVARSEL_ENGINE_CONFIG when that is set (whether or not it
@@ -35,6 +35,6 @@ AliasTableChoice findAliasTable(const AliasTablePlaces& places);
 // Where the bundled sample may be, in order, for the program at `executableFile`: the installed
 // share/kvarsel/sample beside the program's bin folder (/usr/bin -> /usr/share/kvarsel/sample), and
 // the build tree's sample/ (the nearest folder above the program holding CMakeCache.txt).
-QStringList bundledSampleFolders(const QString& executableFile);
+std::vector<std::string> bundledSampleFolders(const std::string& executableFile);
 
 } // namespace db

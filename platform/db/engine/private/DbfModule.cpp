@@ -3,9 +3,9 @@
 #include "RecordValue.h"
 #include "TableScan.h"
 #include "TextCollation.h"
+#include "core/TextFill.h"
 #include "db/dbf/DbError.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -33,13 +33,9 @@ struct Vtab : sqlite3_vtab {
     TableProvider* provider = nullptr;
 };
 
-void setError(sqlite3_vtab* vtab, const QString& message) {
+void setError(sqlite3_vtab* vtab, const char* message) {
     sqlite3_free(vtab->zErrMsg);
-    vtab->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
-}
-
-QString describe(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    vtab->zErrMsg = sqlite3_mprintf("%s", message);
 }
 
 // A cursor of the engine: a scan, and the text of the value it hands over.
@@ -77,14 +73,13 @@ struct Cursor : sqlite3_vtab_cursor {
 
 int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
     try {
-        const QString name = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
+        const std::string name = argc > 2 ? argv[2] : "";
         auto slot = static_cast<TableProvider*>(aux)->slotFor(name);
         if (!slot || !slot->version) {
             *error = sqlite3_mprintf("no directory table %s", argc > 2 ? argv[2] : "");
             return SQLITE_ERROR;
         }
-        const int rc = static_cast<TableProvider*>(aux)->declareColumns(
-            db, slot->version->schema().toUtf8().constData());
+        const int rc = static_cast<TableProvider*>(aux)->declareColumns(db, slot->version->schema().c_str());
         if (rc != SQLITE_OK) {
             *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
             return rc;
@@ -190,8 +185,7 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     }
     info->estimatedCost = cost + rows;
     info->estimatedRows = static_cast<sqlite3_int64>(rows);
-    const QByteArray encoded = encodeScanPlan(plan);
-    info->idxStr = sqlite3_mprintf("%s", encoded.constData());
+    info->idxStr = sqlite3_mprintf("%s", encodeScanPlan(plan).c_str());
     info->needToFreeIdxStr = 1;
     return SQLITE_OK;
 }
@@ -222,7 +216,7 @@ int xFilter(sqlite3_vtab_cursor* cursor, int, const char* idxStr, int, sqlite3_v
         scan.version().saveAids();
         return SQLITE_OK;
     } catch (const std::exception& e) {
-        setError(cursor->pVtab, describe(e));
+        setError(cursor->pVtab, e.what());
         return SQLITE_ERROR;
     }
 }
@@ -234,7 +228,7 @@ int xNext(sqlite3_vtab_cursor* cursor) {
         checkIntact(scan.version());
         return SQLITE_OK;
     } catch (const std::exception& e) {
-        setError(cursor->pVtab, describe(e));
+        setError(cursor->pVtab, e.what());
         return SQLITE_ERROR;
     }
 }
@@ -321,7 +315,7 @@ const sqlite3_module kModule = {
 
 void checkIntact(const TableVersion& version) {
     if (version.table().cutShort()) [[unlikely]]
-        throw DbError(QStringLiteral("Table %1 was cut short while being read").arg(version.table().path()));
+        throw DbError(platform::fill("Table %1 was cut short while being read", {version.table().path()}));
 }
 
 int offerDbfTable(sqlite3* db, const char* name, TableProvider* provider) {

@@ -3,8 +3,7 @@
 #include "db/dbf/DbError.h"
 #include "db/dbf/Utf8.h"
 
-#include <QChar>
-#include <QString>
+#include "core/TextFill.h"
 #include <algorithm>
 #include <array>
 #include <sqlite3.h>
@@ -46,9 +45,8 @@ std::vector<LikeToken<Unit>> tokenize(std::string_view pattern, std::optional<ch
                                       Literal literal, bool& impossible) {
     using Token = LikeToken<Unit>;
     if (pattern.size() > kLongestLikePattern)
-        throw DbError(QStringLiteral("The LIKE pattern is %1 bytes long: at most %2 are allowed")
-                          .arg(pattern.size())
-                          .arg(kLongestLikePattern));
+        throw DbError(platform::fill("The LIKE pattern is %1 bytes long: at most %2 are allowed",
+                                     {std::to_string(pattern.size()), std::to_string(kLongestLikePattern)}));
     // Compared as a plain value: with the optional, gcc tested c against the payload of an empty
     // optional before its flag. The answer never depended on that uninitialised payload, but
     // valgrind rightly reports such a jump ("conditional jump depends on uninitialised value").
@@ -120,7 +118,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                       : likeMatchesUtf8(text(argv[0]), text(argv[1]), escape);
         sqlite3_result_int(ctx, matches ? 1 : 0);
     } catch (const DbError& e) {
-        sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
+        sqlite3_result_error(ctx, e.what(), -1);
     }
 }
 

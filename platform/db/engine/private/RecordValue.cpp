@@ -1,6 +1,7 @@
 #include "RecordValue.h"
 
 #include "TableVersion.h"
+#include "core/TextFill.h"
 #include "db/dbf/DbError.h"
 
 #include <cmath>
@@ -53,8 +54,8 @@ CellValue readRecordValue(const TableVersion& version, std::uint32_t record, con
         break;
     }
     const DbfField& field = version.table().fields()[std::size_t(c.field)];
-    throw DbError(QStringLiteral("Field %1 of %2 has the type %3, which cannot be read")
-                      .arg(field.name, version.table().path(), QChar::fromLatin1(field.type)));
+    throw DbError(platform::fill("Field %1 of %2 has the type %3, which cannot be read",
+                                 {field.name, version.table().path(), std::string(1, field.type)}));
 }
 
 } // namespace db

@@ -2,10 +2,10 @@
 
 namespace db {
 
-QByteArray encodeScanPlan(const std::vector<ScanStep>& plan) {
-    QByteArray text;
+std::string encodeScanPlan(const std::vector<ScanStep>& plan) {
+    std::string text;
     for (const ScanStep& step : plan)
-        text += QByteArray::number(step.column) + char(step.op);
+        text += std::to_string(step.column) + char(step.op);
     return text;
 }
 

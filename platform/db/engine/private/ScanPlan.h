@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -15,7 +15,7 @@ struct ScanStep {
     bool isOrder() const { return op == ScanOp::Ascending || op == ScanOp::Descending; }
 };
 
-QByteArray encodeScanPlan(const std::vector<ScanStep>& plan);
+std::string encodeScanPlan(const std::vector<ScanStep>& plan);
 std::vector<ScanStep> decodeScanPlan(const char* text);
 
 } // namespace db

@@ -4,7 +4,6 @@
 #include "RecordSet.h"
 #include "db/dbf/Utf8.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -194,8 +193,7 @@ bool TableScan::addPrefixRange(const RawLikePattern& pattern, int columnIndex) {
 }
 
 bool TableScan::addTextEquality(const Column& column, int columnIndex, sqlite3_value* value) {
-    const auto bytes =
-        encode(QString::fromUtf8(utf8::trimTrailingBlanks(textOf(value))), version_->table().codePage());
+    const auto bytes = encode(utf8::trimTrailingBlanks(textOf(value)), version_->table().codePage());
     if (!bytes)
         return false; // a character the table cannot hold equals nothing in it
     if (version_->isSmall() && !candidates_)

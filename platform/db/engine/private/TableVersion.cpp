@@ -2,7 +2,7 @@
 
 #include "TextCollation.h"
 
-#include <QStringList>
+#include "core/TextFill.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -39,32 +39,36 @@ ColumnKind kindOf(char type) {
     }
 }
 
-QString declaredTypeOf(const DbfField& field, ColumnKind kind) {
+std::string declaredTypeOf(const DbfField& field, ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Text:
-        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(field.length).arg(QLatin1String(kTextCollation));
+        return platform::fill("VARCHAR(%1) COLLATE %2", {std::to_string(field.length), kTextCollation});
     case ColumnKind::Number:
-        return field.decimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+        return field.decimals == 0 ? "INTEGER" : "REAL";
     case ColumnKind::Binary:
-        return field.type == 'I' || field.type == '+' ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+        return field.type == 'I' || field.type == '+' ? "INTEGER" : "REAL";
     case ColumnKind::Logical:
-        return QStringLiteral("BOOLEAN");
+        return "BOOLEAN";
     case ColumnKind::Date:
-        return QStringLiteral("DATE");
+        return "DATE";
     case ColumnKind::Unsupported:
         break;
     }
-    return QStringLiteral("BLOB");
+    return "BLOB";
 }
 
-QString quoted(const QString& identifier) {
-    QString q = identifier;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+std::string quoted(const std::string& identifier) {
+    std::string q = "\"";
+    for (const char c : identifier) {
+        q += c;
+        if (c == '"')
+            q += '"';
+    }
+    return q + '"';
 }
 
 bool isSystemField(const DbfField& field) {
-    return field.type == '0' || field.name.compare(QLatin1String("_NULLFLAGS"), Qt::CaseInsensitive) == 0;
+    return field.type == '0' || upperText(field.name) == "_NULLFLAGS";
 }
 
 } // namespace
@@ -78,18 +82,22 @@ TableVersion::TableVersion(std::shared_ptr<const DbfTable> table) : table_(std::
         if (isSystemField(fields[i]))
             continue;
         const ColumnKind kind = kindOf(fields[i].type);
-        const QString name = fields[i].name.isEmpty() ? QStringLiteral("FIELD%1").arg(i + 1) : fields[i].name;
-        const QString type = declaredTypeOf(fields[i], kind);
+        std::string name = fields[i].name.empty() ? "FIELD" + std::to_string(i + 1) : fields[i].name;
+        std::string type = declaredTypeOf(fields[i], kind);
+        const bool integer = type == "INTEGER";
         columns_.push_back(
-            {i, fields[i].offset, fields[i].length, kind, name, type, type == QLatin1String("INTEGER")});
+            {i, fields[i].offset, fields[i].length, kind, std::move(name), std::move(type), integer});
     }
 }
 
-QString TableVersion::schema() const {
-    QStringList parts;
-    for (const Column& c : columns_)
-        parts << quoted(c.name) + u' ' + c.declaredType;
-    return QStringLiteral("CREATE TABLE x(%1)").arg(parts.join(QStringLiteral(", ")));
+std::string TableVersion::schema() const {
+    std::string parts;
+    for (const Column& c : columns_) {
+        if (!parts.empty())
+            parts += ", ";
+        parts += quoted(c.name) + ' ' + c.declaredType;
+    }
+    return "CREATE TABLE x(" + parts + ")";
 }
 
 bool TableVersion::isSmall() const {

@@ -6,7 +6,6 @@
 #include "TextOrder.h"
 #include "db/dbf/DbfTable.h"
 
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,8 +33,8 @@ struct Column {
     int offset = 0; // of the field's bytes in a record
     int length = 0;
     ColumnKind kind = ColumnKind::Text;
-    QString name;
-    QString declaredType;
+    std::string name; // UTF-8
+    std::string declaredType;
     bool integerType = false; // declared INTEGER: whole values read as integers
 };
 
@@ -60,7 +59,7 @@ public:
     const DbfTable& table() const { return *table_; }
     const std::vector<Column>& columns() const { return columns_; }
     // The CREATE TABLE statement that declares the columns to the engine.
-    QString schema() const;
+    std::string schema() const;
     // Tables up to this many records get hash indexes for equality searches.
     bool isSmall() const;
 

@@ -2,9 +2,7 @@
 
 #include "db/dbf/Utf8.h"
 
-#include <QChar>
-#include <QList>
-#include <QString>
+#include "db/dbf/Unicode.h"
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -36,7 +34,7 @@ public:
         std::uint32_t next = 1;
         // Blanks, controls and signs first, in code point order.
         for (char32_t c = 0; c < kTableEnd; ++c)
-            if (!QChar::isLetterOrNumber(c))
+            if (!unicode::isLetterOrNumber(c))
                 table_[c] = {next++, 0, 0};
         for (char32_t c = U'0'; c <= U'9'; ++c)
             table_[c] = {next++, 0, 0};
@@ -44,7 +42,7 @@ public:
             assignLetter(c, next++, 0);
         // Other letters and digits below the Cyrillic block, by their upper-case form.
         for (char32_t c = 0x80; c < 0x0400; ++c)
-            if (QChar::isLetterOrNumber(c) && QChar::toUpper(c) == c && table_[c].primary == 0)
+            if (unicode::isLetterOrNumber(c) && unicode::toUpper(c) == c && table_[c].primary == 0)
                 assignLetter(c, next++, 0);
         std::uint8_t secondary = 0;
         for (std::size_t i = 0; i < std::size(kCyrillicOrder); ++i) {
@@ -70,7 +68,7 @@ private:
     // Gives an upper-case letter its weight and its lower-case form the same one, one level lower.
     void assignLetter(char32_t upper, std::uint32_t primary, std::uint8_t secondary) {
         table_[upper] = {primary, secondary, 1};
-        const char32_t lower = QChar::toLower(upper);
+        const char32_t lower = unicode::toLower(upper);
         if (lower != upper && lower < kTableEnd)
             table_[lower] = {primary, secondary, 0};
     }

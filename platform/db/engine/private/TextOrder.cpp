@@ -288,7 +288,7 @@ LikePrefix likePrefixWeights(const RawLikePattern& pattern, CodePage cp) {
     }
     if (usable.empty())
         return {};
-    const RawLikePattern start(decode(usable, cp).toStdString() + '%', cp);
+    const RawLikePattern start(decode(usable, cp) + '%', cp);
     const auto& weight = primaryWeights(cp);
     LikePrefix prefix;
     // A text shorter than the weights compares as weight 0 at the places it lacks (comparePrefix).
