@@ -4,14 +4,27 @@
 #include "db/engine/RowStore.h"
 #include "db/engine/Statement.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
 
-// The text as UTF-8 as the engine writes it. Anything else (a blob read as text) has each byte of
-// a malformed sequence, and of an encoded surrogate, written as U+FFFD, as a reader of the output
-// would decode it.
-std::string wellFormed(std::string_view text) {
+// Whether the text is UTF-8 as the engine writes it (no malformed sequence, no encoded surrogate).
+bool wellFormed(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (const char32_t c = db::utf8::next(text, i); c >= 0xD800 && c <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
+// Anything else (a blob read as text) has each byte of a malformed sequence, and of an encoded
+// surrogate, written as U+FFFD, as a reader of the output would decode it.
+std::string replacingMalformed(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
@@ -25,10 +38,19 @@ std::string wellFormed(std::string_view text) {
     return out;
 }
 
-std::string escaped(std::string_view utf8) {
-    std::string out;
-    out.reserve(std::size_t(utf8.size()));
-    for (const char c : utf8) {
+bool needsEscape(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F || c == '\\';
+}
+
+void appendEscaped(std::string& out, std::string_view utf8) {
+    std::size_t plain = 0; // the start of the run of bytes written as they are
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (!needsEscape(c))
+            continue;
+        out.append(utf8.substr(plain, i - plain));
+        plain = i + 1;
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -45,18 +67,37 @@ std::string escaped(std::string_view utf8) {
         case '\0':
             out += "\\0";
             break;
-        default:
-            if (const auto b = static_cast<unsigned char>(c); b < 0x20 || b == 0x7F) {
-                static constexpr char kHex[] = "0123456789ABCDEF";
-                out += "\\x";
-                out += kHex[b >> 4];
-                out += kHex[b & 0xF];
-            } else {
-                out += c;
-            }
+        default: {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const auto b = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        }
         }
     }
-    return out;
+    out.append(utf8.substr(plain));
+}
+
+void appendField(std::string& out, const db::CellValue& value) {
+    char number[32];
+    switch (value.type) {
+    case db::CellValue::Type::Null:
+        out += "\\N";
+        return;
+    case db::CellValue::Type::Integer:
+        out.append(number, std::to_chars(number, number + sizeof number, value.integer).ptr);
+        return;
+    case db::CellValue::Type::Float:
+        out.append(number, std::size_t(std::snprintf(number, sizeof number, "%.15g", value.real)));
+        return;
+    case db::CellValue::Type::Text:
+        break;
+    }
+    if (wellFormed(value.text))
+        appendEscaped(out, value.text);
+    else
+        appendEscaped(out, replacingMalformed(value.text));
 }
 
 } // namespace
@@ -65,29 +106,12 @@ bool writeLine(const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
 }
 
-std::string formatField(const db::CellValue& value) {
-    switch (value.type) {
-    case db::CellValue::Type::Null:
-        return "\\N";
-    case db::CellValue::Type::Integer:
-        return std::to_string(value.integer);
-    case db::CellValue::Type::Float: {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.15g", value.real);
-        return text;
-    }
-    case db::CellValue::Type::Text:
-        break;
-    }
-    return escaped(wellFormed(value.text));
-}
-
 std::string headerLine(const db::Statement& statement) {
     std::string line;
     for (int c = 0; c < statement.columnCount(); ++c) {
         if (c)
             line += '\t';
-        line += escaped(statement.columnName(c));
+        appendEscaped(line, statement.columnName(c));
     }
     return line;
 }
@@ -99,7 +123,7 @@ bool writeRows(const db::ResultRows& rows, int columns) {
         for (int c = 0; c < columns; ++c) {
             if (c)
                 line += '\t';
-            line += formatField(rows.cell(row, c));
+            appendField(line, rows.cell(row, c));
         }
         if (!writeLine(line))
             return false;
