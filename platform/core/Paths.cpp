@@ -80,15 +80,23 @@ std::string_view completeBaseName(std::string_view path) {
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-bool makeFolders(const std::string& path) {
+bool exists(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeFolders(const std::string& path) {
+    if (exists(path))
+        return isFolder(path);
     const std::string parent = folderOf(path);
     if (parent != path && !makeFolders(parent))
         return false;
-    return ::mkdir(path.c_str(), 0777) == 0 ||
-           (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && isFolder(path));
 }
 
 std::string environment(const char* name) {

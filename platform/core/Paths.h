@@ -20,6 +20,9 @@ std::string_view fileName(std::string_view path);
 std::string folderOf(std::string_view path);
 // The file name up to its last '.' (the whole name when it has none).
 std::string_view completeBaseName(std::string_view path);
+// Whether something is there (a link is followed), and whether it is a folder.
+bool exists(const std::string& path);
+bool isFolder(const std::string& path);
 // Creates the folder and any missing folder above it; whether it is a folder now.
 bool makeFolders(const std::string& path);
 // The environment variable's value; empty when it is not set.

@@ -1,6 +1,7 @@
 #include "ConsoleArguments.h"
 
 #include "core/TextFill.h"
+#include "db/dbf/Utf8.h"
 
 #include <charconv>
 #include <optional>
@@ -12,18 +13,9 @@ namespace {
     throw std::invalid_argument(message);
 }
 
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The whole text read as a number of type T, blanks around it and a leading '+' allowed.
 template <class T, class... Format> std::optional<T> numberIn(std::string_view text, Format... format) {
-    text = trimmed(text);
+    text = db::utf8::trimBlanks(text);
     if (text.size() > 1 && text[0] == '+' && text[1] != '-')
         text.remove_prefix(1);
     T value{};

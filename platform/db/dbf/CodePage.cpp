@@ -156,12 +156,7 @@ char asciiLower(char c) {
 } // namespace
 
 std::optional<CodePage> codePageFromName(std::string_view name) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!name.empty() && blank(name.front()))
-        name.remove_prefix(1);
-    while (!name.empty() && blank(name.back()))
-        name.remove_suffix(1);
-    std::string n(name);
+    std::string n(utf8::trimBlanks(name));
     std::transform(n.begin(), n.end(), n.begin(), asciiLower);
     if (n == "utf-8" || n == "utf8" || n == "65001")
         return CodePage::Utf8;

@@ -1,6 +1,7 @@
 #include "CodePageFile.h"
 
 #include "DbError.h"
+#include "Utf8.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
 
@@ -18,19 +19,6 @@ constexpr long long kLongestName = 64;
 
 [[noreturn]] void refuse(const std::string& file, const std::string& fault) {
     throw DbError(platform::fill("The code page file %1 %2", {file, fault}));
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Blanks and line ends around the name, as editors and GDAL leave them.
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string readName(const std::string& file) {
@@ -58,7 +46,7 @@ std::string readName(const std::string& file) {
     std::string_view content(buffer, done);
     if (content.starts_with("\xEF\xBB\xBF"))
         content.remove_prefix(3);
-    return std::string(trimmed(content));
+    return std::string(utf8::trimBlanks(content));
 }
 
 } // namespace

@@ -72,4 +72,15 @@ inline std::string_view trimTrailingBlanks(std::string_view s) {
     return s.substr(0, n);
 }
 
+// The text without the blanks and line ends (ASCII) around it, as editors and command lines leave
+// them around a name or a number.
+inline std::string_view trimBlanks(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
 } // namespace db::utf8

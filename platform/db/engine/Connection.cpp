@@ -83,11 +83,6 @@ std::string columnFault(const TableVersion& version, int columnLimit) {
     return {};
 }
 
-bool isFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool isDbfName(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot != 4)
@@ -109,7 +104,7 @@ bool nothingFollows(sqlite3* db, const char* tail) {
 
 Connection::Connection(const std::string& folder, std::optional<CodePage> codePage)
     : folder_(platform::paths::absolute(folder)), codePage_(codePage) {
-    if (!isFolder(folder_))
+    if (!platform::paths::isFolder(folder_))
         throw DbError(platform::fill("The folder %1 does not exist", {folder_}));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(":memory:", &db_, flags, nullptr);
@@ -287,7 +282,7 @@ std::string Connection::missingTableMessage(std::string_view table) const {
     const auto it = tables_.find(lower);
     if (it != tables_.end() && !it->second.error.empty())
         return it->second.error;
-    if (!isFolder(folder_))
+    if (!platform::paths::isFolder(folder_))
         return platform::fill("Table %1 does not exist: the folder %2 does not exist", {table, folder_});
     if (!listingError_.empty())
         return platform::fill("Table %1 cannot be found: the folder %2 cannot be listed (%3)",

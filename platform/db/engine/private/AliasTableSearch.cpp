@@ -4,23 +4,12 @@
 #include "core/Paths.h"
 
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
 namespace {
 
 constexpr std::string_view tableInFolder = "/kvarsel/engine.ini";
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The program's own file, as the kernel knows it; empty when /proc is not mounted.
 std::string runningProgram() {
@@ -92,7 +81,7 @@ AliasTableChoice findAliasTable(const AliasTablePlaces& places) {
         }
     }
     for (const std::string& folder : bundledSampleFolders(places.executableFile))
-        if (isFolder(folder)) {
+        if (platform::paths::isFolder(folder)) {
             choice.sampleFolder = folder;
             break;
         }
@@ -106,14 +95,14 @@ std::vector<std::string> bundledSampleFolders(const std::string& executableFile)
     std::vector<std::string> folders{platform::paths::join(folder, "../share/kvarsel/sample")};
     // Upwards while the folders are there: a build tree is never above a folder that is gone.
     for (;;) {
-        if (exists(platform::paths::join(folder, "CMakeCache.txt"))) {
+        if (platform::paths::exists(platform::paths::join(folder, "CMakeCache.txt"))) {
             folders.push_back(platform::paths::join(folder, "sample"));
             break;
         }
         if (folder == "/")
             break;
         std::string parent = platform::paths::folderOf(folder);
-        if (!isFolder(parent))
+        if (!platform::paths::isFolder(parent))
             break;
         folder = std::move(parent);
     }
