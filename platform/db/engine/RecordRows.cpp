@@ -37,10 +37,9 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 int columnNamed(const TableVersion& version, const std::string& name) {
-    const std::string upper = upperText(name);
     const auto& columns = version.columns();
     for (std::size_t k = 0; k < columns.size(); ++k)
-        if (columns[k].name == name || upperText(columns[k].name) == upper)
+        if (sameName(columns[k].name, name))
             return int(k);
     return -1;
 }
