@@ -65,6 +65,9 @@ floors = [
     ("sqlite3 :memory: select 1", ["sqlite3", ":memory:", "select 1"]),
     ("kvarsel-sql --version", [sql, "--version"]),
     ("kvarsel-sql over the folder: select 1", [sql, folder, "select 1"]),
+    # The least an empty cache can cost: whatever answers the first statement after the table
+    # changed, without an index built ahead of time, reads the whole table once.
+    ("reading tel.DBF once (cat)", ["cat", os.path.join(folder, "tel.DBF")]),
 ]
 devnull = os.open(os.devnull, os.O_WRONLY)
 actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]

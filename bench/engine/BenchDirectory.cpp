@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace {
 
@@ -53,8 +52,16 @@ BenchDirectory::BenchDirectory() {
     house = probe.Fields()[2]->Value();
 }
 
+// The kernel's high-water mark of this program's memory, not getrusage()'s ru_maxrss: that one
+// keeps the peak of the process before exec, so a probe started by a larger benchmark reported the
+// benchmark's own peak.
 qint64 peakResidentBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read /proc/self/status");
+    const QByteArray key = "VmHWM:";
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    throw std::runtime_error("/proc/self/status has no VmHWM");
 }

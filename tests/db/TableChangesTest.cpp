@@ -181,6 +181,49 @@ TEST_P(TableChangesTest, AStatementReadingWhileTheFileChangesGivesOneFilesAnswer
     RecordProperty("errors", errors);
 }
 
+// The same window's case on a table past the small-table limit, whose shown rows are read from
+// copies of their records rather than from the mapping: a change under them is still found.
+TEST(LargeTableChangesTest, KeptRowsReadAfterTheFileChangedAreTheOldValuesOrAnError) {
+    constexpr int kLargeRecords = 120'000;
+    TestDirectory dir;
+    dir.writeStandard();
+    const QString path = dir.file("tel.DBF");
+    const QByteArray old = telBytes(subscribers(kLargeRecords, QStringLiteral("ПЕРВЫЙ")));
+    const QByteArray sameSize = telBytes(subscribers(kLargeRecords, QStringLiteral("ВТОРОЙ")));
+    const Change cases[] = {
+        {"truncate",
+         [](const QString& p) { ASSERT_EQ(::truncate(QFile::encodeName(p).constData(), 4096), 0); },
+         {}},
+        {"same-size rewrite", [&](const QString& p) { writeInPlace(p, sameSize, false); }, {}},
+    };
+    for (const Change& change : cases) {
+        for (const bool aged : {false, true}) {
+            SCOPED_TRACE(std::string(change.name) + (aged ? ", written an hour before" : ""));
+            replaceFile(path, old);
+            if (aged)
+                ageByAnHour(path);
+            QueryRunner runner(dir.path());
+            db::TQuery query(nullptr, QStringLiteral("Query1"));
+            query.setDatabase(&runner.database());
+            query.setSQL({QStringLiteral("select fm, nom from tel order by nom desc")});
+            QStringList failures;
+            QObject::connect(&query, &db::TQuery::readFailed, [&](const QString& m) { failures << m; });
+            query.Open();
+            query.fetchAll();
+            ASSERT_EQ(query.fetchedRowCount(), kLargeRecords);
+            change.apply(path);
+            std::set<QString> seen;
+            for (qint64 r = 0; r < query.fetchedRowCount(); r += 997)
+                seen.insert(query.columnValue(r, 0).toString());
+            seen.erase(QString()); // rows that can no longer be read show empty
+            EXPECT_TRUE(seen.empty() || seen == std::set<QString>{"ПЕРВЫЙ"}) << seen.rbegin()->toStdString();
+            EXPECT_FALSE(failures.isEmpty());
+            for (const QString& failure : failures)
+                EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, TableChangesTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, 5), ::testing::Bool()),
                          [](const auto& info) {

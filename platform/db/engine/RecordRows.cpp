@@ -64,7 +64,8 @@ std::unique_ptr<RecordRows> RecordRows::forStatement(sqlite3_stmt* stmt, int col
         for (const Table& other : kept)
             if (other.version == version) // one table read twice: a value's record would be ambiguous
                 return nullptr;
-        kept.push_back({std::move(version), 0, 0});
+        Table& added = kept.emplace_back();
+        added.version = std::move(version);
     }
     std::vector<Source> sources;
     for (int c = 0; c < columns; ++c) {
@@ -137,10 +138,25 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
     if (stored == 0) // no record of this table joined the row
         return CellValue::null();
     const auto record = std::uint32_t(stored - 1);
-    const CellValue value = readRecordValue(*table.version, record, table.version->table().record(record),
-                                            source.column, buffer_);
+    const CellValue value =
+        readRecordValue(*table.version, record, recordBytes(table, record), source.column, buffer_);
     checkIntact(*table.version);
     return value;
+}
+
+// The rows shown of a large table are records scattered over its file, and a page fault maps the
+// whole folio of the page cache around one, up to 2 MiB: a few screens of a million rows would
+// bring all of the file into the process. A read of the record costs less than such a fault.
+const char* RecordRows::recordBytes(const Table& table, std::uint32_t record) const {
+    const DbfTable& file = table.version->table();
+    if (table.version->isSmall())
+        return file.record(record);
+    if (record != table.copied) {
+        table.copy.resize(std::size_t(file.recordLength()));
+        file.copyRecords(record, 1, table.copy.data());
+        table.copied = record;
+    }
+    return table.copy.data();
 }
 
 void RecordRows::truncate(std::int64_t rows) {

@@ -36,6 +36,9 @@ private:
         std::shared_ptr<const TableVersion> version;
         int width = 0;  // bytes of a record number (stored plus one; 0 is no record)
         int offset = 0; // in a row
+        // The record last read of a large table, copied out of the file (see recordBytes).
+        mutable std::string copy;
+        mutable std::uint32_t copied = UINT32_MAX;
     };
     struct Source {
         int table = 0;  // index into tables_
@@ -44,6 +47,7 @@ private:
     static constexpr std::int64_t kRowsPerBlock = 16384;
 
     RecordRows(std::vector<Table> tables, std::vector<Source> sources, int visibleColumns);
+    const char* recordBytes(const Table& table, std::uint32_t record) const;
 
     std::vector<Table> tables_;
     std::vector<Source> sources_; // per visible column

@@ -33,6 +33,12 @@ std::optional<double> numericValue(sqlite3_value* v) {
 constexpr std::size_t kGatheredShare = 64;
 constexpr std::size_t kGatheredBytes = std::size_t(16) << 20;
 constexpr std::size_t kGatheredAtOnce = 64; // positions copied at a time, as rows are read
+// Of a longer list of candidates, the first positions are gathered all the same: the rows a
+// statement that stops early or a grid's first pages read, before a join's keys are taken from the
+// column of values (see the cursor in DbfModule.cpp). A page fault maps the whole folio of the page
+// cache around a record, up to 2 MiB, so a few hundred records scattered over a large table would
+// otherwise bring all of it into the process.
+constexpr std::size_t kFirstGathered = 1024;
 
 } // namespace
 
@@ -119,12 +125,21 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     prefiltered_ = exactCandidates_ && predicates_.empty();
     end_ = candidates_ ? candidates_->size() : version_->table().recordCount();
     const std::size_t length = version_->recordLength();
-    gathers_ = candidates_ && !version_->isSmall() &&
-               end_ * kGatheredShare <= version_->table().recordCount() && end_ * length <= kGatheredBytes;
-    gathered_.assign(gathers_ ? end_ * length : 0, '\0');
-    gatheredYet_.assign(gathers_ ? end_ : 0, false);
+    const bool gathersAll = candidates_ && !version_->isSmall() &&
+                            end_ * kGatheredShare <= version_->table().recordCount() &&
+                            end_ * length <= kGatheredBytes;
+    gatheredEnd_ = gathersAll ? end_ : 0;
+    gathered_.assign(gatheredEnd_ * length, '\0');
+    gatheredYet_.assign(gatheredEnd_, false);
     if (!plan_.empty() && plan_.back().isOrder())
         sortAccepted(plan_.back().column, plan_.back().op == ScanOp::Descending);
+    if (gathersAll) {
+        gatheredEnd_ = end_;
+    } else {
+        gatheredEnd_ = candidates_ && !version_->isSmall() ? std::min(end_, kFirstGathered) : 0;
+        gathered_.assign(gatheredEnd_ * length, '\0');
+        gatheredYet_.assign(gatheredEnd_, false);
+    }
     settle();
 }
 
@@ -233,7 +248,7 @@ void TableScan::sortAccepted(int column, bool descending) {
     if (predicates_.empty() && !candidates_) {
         if (descending || !streamOrder(column))
             candidates_ = version_->sortedRecords(column, descending);
-    } else if (gathers_) {
+    } else if (gatheredEnd_ > 0) { // every candidate is gathered
         sortGathered(column, descending);
         candidates_ = sorted_;
     } else {
@@ -348,7 +363,7 @@ void TableScan::pickInOrder(std::span<const std::uint32_t> order, std::size_t re
 const char* TableScan::bytesAt(std::size_t position) {
     if (position >= end_)
         return nullptr; // past the last record: nothing is read there
-    if (!gathers_)
+    if (position >= gatheredEnd_)
         return version_->records() + std::size_t(recordAt(position)) * version_->recordLength();
     if (!gatheredYet_[position])
         gatherFrom(position);
@@ -358,7 +373,7 @@ const char* TableScan::bytesAt(std::size_t position) {
 // Copies the records of the next positions not yet copied, a run of consecutive records at a time.
 void TableScan::gatherFrom(std::size_t position) {
     const std::size_t length = version_->recordLength();
-    const std::size_t last = std::min(end_, position + kGatheredAtOnce);
+    const std::size_t last = std::min({gatheredEnd_, candidates_->size(), position + kGatheredAtOnce});
     for (std::size_t p = position; p < last;) {
         if (gatheredYet_[p]) {
             ++p;

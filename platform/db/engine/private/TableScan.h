@@ -30,7 +30,7 @@ public:
     bool atEnd() const { return position_ >= end_; }
     void next();
     std::uint32_t record() const { return recordAt(position_); }
-    // The bytes of the current record: in the mapping, or a copy of them (see gathers_).
+    // The bytes of the current record: in the mapping, or a copy of them (see gatheredEnd_).
     const char* recordBytes() { return bytesAt(position_); }
     const TableVersion& version() const { return *version_; }
     // Writes the aids built since the scan's table was last saved (TableVersion::saveAids), if it started.
@@ -87,11 +87,11 @@ private:
     int streamedColumn_ = -1;      // the column whose order is streamed
     std::size_t position_ = 0;     // into candidates_, or a record number
     std::size_t end_ = 0;
-    // Whether the candidates' records are copied out of the file rather than read in the mapping:
-    // where they are a scattered few of a large table, a read of each costs a few microseconds,
-    // and a page fault that maps the sixteen pages around one costs some thirty.
-    bool gathers_ = false;
-    LargeVector<char> gathered_;    // the record at each candidate's position, once copied
+    // The candidates' positions below this one have their records copied out of the file rather
+    // than read in the mapping: where they are a scattered few of a large table, a read of each
+    // costs a few microseconds, and a page fault that maps the pages around one costs some thirty.
+    std::size_t gatheredEnd_ = 0;
+    LargeVector<char> gathered_;    // the record at each gathered position, once copied
     std::vector<bool> gatheredYet_; // by position
 };
 
