@@ -57,6 +57,7 @@ private:
     std::int64_t rows_ = 0;
     mutable std::string buffer_;           // the text of the last value read
     mutable std::int64_t checkedRow_ = -1; // the row whose files were last found unchanged
+    mutable std::uint32_t copies_ = 0;     // records copied out of the files (see recordBytes)
 };
 
 } // namespace db
