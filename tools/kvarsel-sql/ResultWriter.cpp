@@ -9,21 +9,8 @@
 
 namespace {
 
-// Whether the text is UTF-8 as the engine writes it (no malformed sequence, no encoded surrogate).
-bool wellFormed(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        if (const char32_t c = db::utf8::next(text, i); c >= 0xD800 && c <= 0xDFFF)
-            return false;
-    }
-    return true;
-}
-
-// Anything else (a blob read as text) has each byte of a malformed sequence, and of an encoded
-// surrogate, written as U+FFFD, as a reader of the output would decode it.
+// Text that is not well-formed UTF-8 (a blob read as text) has each byte of a malformed sequence,
+// and of an encoded surrogate, written as U+FFFD, as a reader of the output would decode it.
 std::string replacingMalformed(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -94,7 +81,7 @@ void appendField(std::string& out, const db::CellValue& value) {
     case db::CellValue::Type::Text:
         break;
     }
-    if (wellFormed(value.text))
+    if (db::utf8::isWellFormed(value.text))
         appendEscaped(out, value.text);
     else
         appendEscaped(out, replacingMalformed(value.text));

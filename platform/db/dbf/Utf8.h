@@ -40,6 +40,15 @@ inline char32_t next(std::string_view s, std::size_t& i) {
     return 0xDC00 + b0;
 }
 
+// Whether the text is well-formed UTF-8: no stray or truncated sequence, and no encoded surrogate
+// either, which UTF-8 forbids and which would otherwise read as one of the stray bytes' stand-ins.
+inline bool isWellFormed(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();)
+        if (const char32_t c = next(s, i); c >= 0xD800 && c <= 0xDFFF)
+            return false;
+    return true;
+}
+
 // The UTF-8 form of a code point, into out; the number of bytes (1 to 4).
 inline std::size_t put(char32_t c, char* out) {
     if (c < 0x80) {

@@ -144,16 +144,12 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
     return value;
 }
 
-// The rows shown of a large table are records scattered over its file, and a page fault maps the
-// whole folio of the page cache around one, up to 2 MiB: a few screens of a million rows would
-// bring all of the file into the process. A read of the record costs less than such a fault. A
-// reader that goes on through many more rows (a report, a long scroll) reads most of the file
-// anyway, and there a fault serves many records where a read each would cost more: after the first
-// thousand records copied, the values are read in the mapping.
+// The rows shown of a large table are records scattered over its file: the first of them are
+// copied out of it (TableVersion::kCopiedRecords), the values of a long scroll or a report are read
+// in the mapping.
 const char* RecordRows::recordBytes(const Table& table, std::uint32_t record) const {
-    constexpr std::uint32_t kCopiedRecords = 1024;
     const DbfTable& file = table.version->table();
-    if (table.version->isSmall() || (copies_ >= kCopiedRecords && record != table.copied))
+    if (table.version->isSmall() || (copies_ >= TableVersion::kCopiedRecords && record != table.copied))
         return file.record(record);
     if (record != table.copied) {
         table.copy.resize(std::size_t(file.recordLength()));

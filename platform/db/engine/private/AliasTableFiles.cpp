@@ -94,22 +94,11 @@ std::size_t lineOf(std::string_view bytes, std::size_t offset) {
     return std::size_t(std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(offset), '\n')) + 1;
 }
 
-// Well-formed UTF-8 only: no stray or truncated sequence, and no encoded surrogate either, which
-// no editor writes and which would otherwise read as one of the stray bytes' stand-ins.
-bool isUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const char32_t c = utf8::next(bytes, i);
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return false;
-    }
-    return true;
-}
-
 std::string decodeText(const std::string& path, std::string bytes) {
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
         refuse(path, platform::fill("it is not text (a NUL byte on line %1)",
                                     {std::to_string(lineOf(bytes, nul))}));
-    if (!isUtf8(bytes))
+    if (!utf8::isWellFormed(bytes))
         refuse(path, "it is not UTF-8 text");
     // Editors on Windows start UTF-8 files with a byte order mark; it is no part of the first line.
     if (bytes.starts_with("\xEF\xBB\xBF"))

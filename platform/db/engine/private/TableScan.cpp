@@ -33,12 +33,6 @@ std::optional<double> numericValue(sqlite3_value* v) {
 constexpr std::size_t kGatheredShare = 64;
 constexpr std::size_t kGatheredBytes = std::size_t(16) << 20;
 constexpr std::size_t kGatheredAtOnce = 64; // positions copied at a time, as rows are read
-// Of a longer list of candidates, the first positions are gathered all the same: the rows a
-// statement that stops early or a grid's first pages read, before a join's keys are taken from the
-// column of values (see the cursor in DbfModule.cpp). A page fault maps the whole folio of the page
-// cache around a record, up to 2 MiB, so a few hundred records scattered over a large table would
-// otherwise bring all of it into the process.
-constexpr std::size_t kFirstGathered = 1024;
 
 } // namespace
 
@@ -128,19 +122,25 @@ void TableScan::start(std::shared_ptr<const TableVersion> version, const char* p
     const bool gathersAll = candidates_ && !version_->isSmall() &&
                             end_ * kGatheredShare <= version_->table().recordCount() &&
                             end_ * length <= kGatheredBytes;
-    gatheredEnd_ = gathersAll ? end_ : 0;
-    gathered_.assign(gatheredEnd_ * length, '\0');
-    gatheredYet_.assign(gatheredEnd_, false);
+    gatherFirst(gathersAll ? end_ : 0);
     if (!plan_.empty() && plan_.back().isOrder())
         sortAccepted(plan_.back().column, plan_.back().op == ScanOp::Descending);
-    if (gathersAll) {
-        gatheredEnd_ = end_;
-    } else {
-        gatheredEnd_ = candidates_ && !version_->isSmall() ? std::min(end_, kFirstGathered) : 0;
-        gathered_.assign(gatheredEnd_ * length, '\0');
-        gatheredYet_.assign(gatheredEnd_, false);
-    }
+    // Of a longer list, the first positions all the same: the rows that a statement stopping early,
+    // or a grid's first pages, read before a join's keys come from the column of values (see the
+    // cursor in DbfModule.cpp).
+    if (gathersAll)
+        gatheredEnd_ = end_; // the sort kept the copies at their records' new places
+    else
+        gatherFirst(candidates_ && !version_->isSmall()
+                        ? std::min<std::size_t>(end_, TableVersion::kCopiedRecords)
+                        : 0);
     settle();
+}
+
+void TableScan::gatherFirst(std::size_t positions) {
+    gatheredEnd_ = positions;
+    gathered_.assign(positions * version_->recordLength(), '\0');
+    gatheredYet_.assign(positions, false);
 }
 
 void TableScan::next() {

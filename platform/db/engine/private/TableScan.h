@@ -69,6 +69,8 @@ private:
         return candidates_ ? (*candidates_)[position] : static_cast<std::uint32_t>(position);
     }
     const char* bytesAt(std::size_t position);
+    // Copies the records of positions [0, positions) as they are read, none yet.
+    void gatherFirst(std::size_t positions);
     void gatherFrom(std::size_t position);
     void sortGathered(int column, bool descending);
 

@@ -67,6 +67,13 @@ public:
     const char* records() const { return records_; }
     std::size_t recordLength() const { return recordLength_; }
     static bool isDeleted(const char* record) { return isDeletedRecord(record); }
+    // How many records scattered over a large table a reader copies out of the file
+    // (DbfTable::copyRecords) before it reads the rest in the mapping. A page fault maps the whole
+    // folio of the page cache around a record, up to 2 MiB, so a few hundred scattered records would
+    // otherwise bring all of the file into the process; a reader that goes on through many more
+    // reads most of the file anyway, and there a fault serves many records where a read each would
+    // cost more.
+    static constexpr std::uint32_t kCopiedRecords = 1024;
 
     // A numeric column's value of every record, built at its first use.
     const NumberColumn& numbers(int column) const;
