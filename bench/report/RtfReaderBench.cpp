@@ -11,7 +11,6 @@
 #include "DirectoryGenerator.h"
 #include "PdfTools.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -53,14 +52,3 @@ void ConvertWithLibreOffice(benchmark::State& state) {
 BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
