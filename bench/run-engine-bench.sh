@@ -154,17 +154,24 @@ tel = os.path.getsize(os.path.join(folder, "tel.DBF"))
 print()
 print(f"Directory {folder}: tel.DBF {tel / 2**20:.0f} MiB; medians of {len(runs[(order[0], 'warm')])} whole processes,"
       " wall ms (processor ms)")
+floor_labels = open(path + ".floors").read().splitlines()
+# The floor under an empty cache.
+reading = med(f"floor{next(i for i, l in enumerate(floor_labels) if l.startswith('reading tel.DBF'))}", "warm", 0)
 print(f"{'statement':22} {'rows':>7} {'sqlite3':>14} {'ours, empty cache':>19} {'ratio':>6} {'ours, warm':>14} {'ratio':>6}")
 for n in order:
     lite, cold, warm = med(n, "sqlite3", 0), med(n, "cold", 0), med(n, "warm", 0)
     litec, coldc, warmc = med(n, "sqlite3", 1), med(n, "cold", 1), med(n, "warm", 1)
     ours_rows, lite_rows = rows[n]
     flag = "" if ours_rows == lite_rows else f"  (sqlite3 found {lite_rows})"
+    if 2 * lite < reading:
+        flag += "  (empty cache: 2 x sqlite3 is below reading tel.DBF once)"
     print(f"{n:22} {ours_rows:>7} {lite:>6.1f} ({litec:>5.1f}) {cold:>10.1f} ({coldc:>6.1f}) {cold / lite:>6.1f}"
           f" {warm:>6.1f} ({warmc:>5.1f}) {warm / lite:>6.1f}{flag}")
 print("Goal: ours <= 2 x sqlite3 for every statement, both columns; the surname prefix keeps its lead.")
+print(f"Where 2 x sqlite3 is below reading tel.DBF once ({reading:.1f} ms), no reader whose aids were not")
+print("built ahead of time can meet it with an empty cache.")
 print(f"Floors, medians of {len(runs[('floor0', 'warm')])} whole processes, wall ms (processor ms):")
-for i, label in enumerate(open(path + ".floors").read().splitlines()):
+for i, label in enumerate(floor_labels):
     print(f"  {label:38} {med(f'floor{i}', 'warm', 0):>5.2f} ({med(f'floor{i}', 'warm', 1):>5.2f})")
 PY
 done
