@@ -45,6 +45,47 @@ TEST(NumberColumn, KeepsWholeValuesNullsAndWhatDoesNotFit) {
     EXPECT_FALSE(column.indexes());
 }
 
+// A column read in two parts at once and joined keeps what one set record by record keeps, down to
+// the bytes the aid cache stores: width, values, range and count.
+TEST(NumberColumn, TwoPartsJoinedAreTheColumnSetRecordByRecord) {
+    using Values = std::vector<std::optional<double>>;
+    const auto none = std::nullopt;
+    struct Case {
+        const char* what;
+        int digits;
+        Values values;
+        std::uint32_t firstPart;
+    };
+    const Case cases[] = {
+        {"whole values in both", 5, {3, 1, none, 7, 1, 2}, 3},
+        {"a first part that is not whole", 5, {2.5, 1, 3, 4}, 2},
+        {"a second part that is not whole", 5, {1, 2, none, 4.5}, 2},
+        {"a second part too wide for a byte", 2, {1, -9, 300, 4}, 2},
+        {"a first part too wide for a byte", 2, {300, -9, 1, 4}, 2},
+        {"negative values after a first part of NULLs", 3, {none, none, -5, -7}, 2},
+        {"a second part of NULLs", 3, {-5, 4, none}, 2},
+        {"an empty second part", 4, {1, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto n = std::uint32_t(c.values.size());
+        db::NumberColumn whole(n, c.digits), joined(c.firstPart, c.digits), second(n - c.firstPart, c.digits);
+        for (std::uint32_t r = 0; r < n; ++r) {
+            whole.set(r, c.values[r]);
+            if (r < c.firstPart)
+                joined.set(r, c.values[r]);
+            else
+                second.set(r - c.firstPart, c.values[r]);
+        }
+        joined.append(second);
+        for (std::uint32_t r = 0; r < n; ++r)
+            EXPECT_EQ(joined.value(r), c.values[r]) << r;
+        const auto expected = whole.toBytes(), got = joined.toBytes();
+        EXPECT_EQ(got.head, expected.head);
+        EXPECT_EQ(got.values, expected.values);
+    }
+}
+
 TEST(NumberColumn, GroupsRecordsByValueWhenTheRangeIsNarrow) {
     constexpr std::uint32_t kRecords = 1000;
     db::NumberColumn column(kRecords, 5);

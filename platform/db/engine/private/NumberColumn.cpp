@@ -33,6 +33,14 @@ template <class T> std::optional<std::int32_t> storedWhole(const char* bytes) {
     return v == kNullOf<T> ? std::nullopt : std::optional<std::int32_t>(v);
 }
 
+// A storage's values, whatever their type.
+template <class S> auto& valuesOf(S& s) {
+    if constexpr (std::is_same_v<std::remove_const_t<S>, LargeVector<double>>)
+        return s;
+    else
+        return s.values;
+}
+
 constexpr std::uint32_t kGroupingSlack = 1024; // value ranges up to the record count plus this are grouped
 // An index only where a value holds 1/1000 of the records or fewer (or a few records in a small table).
 constexpr double kSelectiveShare = 1000;
@@ -154,6 +162,39 @@ void NumberColumn::setWhole(std::uint32_t record, std::int32_t value) {
     } else {
         min_ = std::min(min_, value);
         max_ = std::max(max_, value);
+    }
+}
+
+void NumberColumn::append(const NumberColumn& more) {
+    const auto at = std::uint32_t(size());
+    const std::size_t total = size() + more.size();
+    std::visit(
+        [&](auto& s) {
+            using T = typename std::decay_t<decltype(valuesOf(s))>::value_type;
+            if constexpr (std::is_same_v<T, double>)
+                s.resize(total, std::numeric_limits<double>::quiet_NaN());
+            else
+                s.values.resize(total, kNullOf<T>);
+        },
+        storage_);
+    if (storage_.index() != more.storage_.index()) {
+        // One of the two met a value its width could not hold: the values decide the width anew.
+        for (std::uint32_t r = 0; r < std::uint32_t(more.size()); ++r)
+            if (const auto v = more.value(r))
+                set(at + r, v);
+        return;
+    }
+    std::visit(
+        [&](auto& s) {
+            const auto& from = valuesOf(std::get<std::decay_t<decltype(s)>>(more.storage_));
+            std::copy(from.begin(), from.end(), valuesOf(s).begin() + at);
+        },
+        storage_);
+    wholeCount_ += more.wholeCount_;
+    if (more.min_ <= more.max_) {
+        const bool none = min_ > max_;
+        min_ = none ? more.min_ : std::min(min_, more.min_);
+        max_ = none ? more.max_ : std::max(max_, more.max_);
     }
 }
 
@@ -304,14 +345,6 @@ static_assert(sizeof(StoredColumn) == 24);
 bool headFits(const StoredColumn& head, std::uint64_t valueBytes, std::uint32_t records) {
     return head.records == records && std::uint64_t(head.width) * records == valueBytes &&
            (head.wholeCount > 0 ? head.min <= head.max : head.min == 0 && head.max == -1);
-}
-
-// A storage's values, whatever their type.
-template <class S> auto& valuesOf(S& s) {
-    if constexpr (std::is_same_v<std::remove_const_t<S>, LargeVector<double>>)
-        return s;
-    else
-        return s.values;
 }
 
 template <class S> std::span<char> bytesOf(S& s) {

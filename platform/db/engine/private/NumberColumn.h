@@ -26,6 +26,9 @@ public:
     NumberColumn(std::uint32_t records, int digits);
     void set(std::uint32_t record, std::optional<double> value);
     void setWhole(std::uint32_t record, std::int32_t value);
+    // Adds the records of more after this column's, as though their values were set one by one:
+    // for a column whose parts were read at once.
+    void append(const NumberColumn& more);
 
     bool equals(std::uint32_t record, double value) const;
     std::optional<double> value(std::uint32_t record) const;

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace db {
 namespace {
@@ -136,18 +138,18 @@ bool readWhole(std::string_view field, std::int32_t& value) {
     return true;
 }
 
-// Calls visit(record, r) for every record of the table in record order. The records are copied a
+// Calls visit(record, r) for every record in [from, end) in record order. The records are copied a
 // block at a time (DbfTable::copyRecords): on this path a pass over a large table reads it some
 // three times faster than through the mapping, and does not leave all of it in the process's memory.
-template <class Visit> void forEachRecord(const DbfTable& table, Visit visit) {
+template <class Visit>
+void forEachRecord(const DbfTable& table, std::uint32_t from, std::uint32_t end, Visit visit) {
     constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
     const std::size_t length = std::size_t(table.recordLength());
-    const std::uint32_t n = table.recordCount();
     const auto perBlock =
         std::uint32_t(std::max<std::size_t>(1, kBlockBytes / std::max<std::size_t>(1, length)));
-    LargeVector<char> block(std::size_t(std::min(perBlock, n)) * length);
-    for (std::uint32_t first = 0; first < n; first += std::min(perBlock, n - first)) {
-        const std::uint32_t count = std::min(perBlock, n - first);
+    LargeVector<char> block(std::size_t(std::min(perBlock, end - from)) * length);
+    for (std::uint32_t first = from; first < end; first += std::min(perBlock, end - first)) {
+        const std::uint32_t count = std::min(perBlock, end - first);
         table.copyRecords(first, count, block.data());
         const char* record = block.data();
         for (std::uint32_t r = first; r < first + count; ++r, record += length)
@@ -157,24 +159,53 @@ template <class Visit> void forEachRecord(const DbfTable& table, Visit visit) {
 
 } // namespace
 
-void TableVersion::buildNumbers(int column) const {
+NumberColumn TableVersion::readNumbers(int column, std::uint32_t from, std::uint32_t end,
+                                       RecordSet& deleted) const {
     const Column& c = columns_[column];
-    NumberColumn built(table_->recordCount(), c.length);
+    NumberColumn values(end - from, c.length);
     const bool whole =
         c.kind == ColumnKind::Number && c.length <= 9 && table_->fields()[c.field].decimals == 0;
-    // The deleted records are noted on the way, so that no later pass is needed for them.
-    RecordSet deleted(table_->recordCount());
-    forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+    forEachRecord(*table_, from, end, [&](const char* record, std::uint32_t r) {
         if (isDeleted(record)) {
             deleted.add(r);
             return;
         }
         std::int32_t w = 0;
         if (whole && readWhole({record + c.offset, std::size_t(c.length)}, w))
-            built.setWhole(r, w);
+            values.setWhole(r - from, w);
         else
-            built.set(r, numberIn(record, column));
+            values.set(r - from, numberIn(record, column));
     });
+    return values;
+}
+
+void TableVersion::buildNumbers(int column) const {
+    const std::uint32_t n = table_->recordCount();
+    // The deleted records are noted on the way, so that no later pass is needed for them.
+    RecordSet deleted(n);
+    // A large table is read in two halves at once, the second by a thread of its own: copying and
+    // parsing a million records is work a second core halves, and a thread costs some 100 µs to
+    // start. The halves meet at a multiple of 64, so that each notes its deleted records in words of
+    // the set that are its own.
+    const std::uint32_t half = isSmall() ? n : n / 2 / 64 * 64;
+    std::optional<NumberColumn> second;
+    std::exception_ptr secondFailed;
+    std::jthread secondReader;
+    if (half < n)
+        secondReader = std::jthread([&] {
+            try {
+                second.emplace(readNumbers(column, half, n, deleted));
+            } catch (...) {
+                secondFailed = std::current_exception();
+            }
+        });
+    NumberColumn built = readNumbers(column, 0, half, deleted);
+    if (secondReader.joinable()) {
+        secondReader.join();
+        if (secondFailed)
+            std::rethrow_exception(secondFailed);
+        built.append(*second);
+    }
     numbers_.emplace(column, std::move(built));
     if (!deleted_)
         deleted_ = std::move(deleted);
@@ -195,7 +226,7 @@ void TableVersion::keepUndeleted(RecordList& records) const {
     }
     if (!deleted_) {
         RecordSet deleted(table_->recordCount());
-        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
             if (isDeleted(record))
                 deleted.add(r);
         });
@@ -375,7 +406,7 @@ const RecordList& TableVersion::prefixes(int column) const {
         const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
         RecordList& packedOf = it->second; // a lambda may not capture a structured binding (clang 14)
         packedOf.resize(n);
-        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
             std::uint32_t packed = 0;
             for (std::size_t k = 0; k < width; ++k)
                 packed |= std::uint32_t(upper[static_cast<std::uint8_t>(record[c.offset + int(k)])])
@@ -439,7 +470,7 @@ RecordList TableVersion::ascendingRecords(int column) const {
         const Column& c = columns_[column];
         const auto length = std::size_t(c.length);
         LargeVector<char> texts(std::size_t(n) * length);
-        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
             if (isDeleted(record))
                 return;
             order.push_back(r);
@@ -447,7 +478,7 @@ RecordList TableVersion::ascendingRecords(int column) const {
         });
         sortRecordsByText(order, TextField{texts.data(), length, 0, length, table_->codePage()}, false);
     } else {
-        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
             if (!isDeleted(record))
                 order.push_back(r);
         });

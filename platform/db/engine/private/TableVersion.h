@@ -128,6 +128,8 @@ public:
 
 private:
     void buildNumbers(int column) const;
+    // The values of records [from, end) of a number column, the first at 0; notes the deleted ones.
+    NumberColumn readNumbers(int column, std::uint32_t from, std::uint32_t end, RecordSet& deleted) const;
     // Removes the deleted records from an ascending list.
     void keepUndeleted(RecordList& records) const;
     NumberSample sampleOf(int column) const;
