@@ -4,6 +4,7 @@
 
 #include "core/TextFill.h"
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -71,6 +72,30 @@ std::string quoted(const std::string& identifier) {
 
 bool isSystemField(const DbfField& field) {
     return field.type == '0' || upperText(field.name) == "_NULLFLAGS";
+}
+
+// Calls part(0, 0, half) and part(1, half, n) for the two halves of records [0, n), the second by a
+// thread of its own, when the table is large; else part(0, 0, n) alone. Reading a number column of
+// a million records is copying and parsing that a second core halves, where a thread costs some
+// 100 µs to start. The halves meet at a multiple of 64, so that each notes records in words of a
+// RecordSet that are its own. What either part throws is thrown here, once both have ended.
+template <class Part> void inHalves(bool large, std::uint32_t n, Part part) {
+    const std::uint32_t half = large ? n / 2 / 64 * 64 : n;
+    std::exception_ptr secondFailed;
+    std::jthread second;
+    if (half < n)
+        second = std::jthread([&] {
+            try {
+                part(1, half, n);
+            } catch (...) {
+                secondFailed = std::current_exception();
+            }
+        });
+    part(0, 0, half);
+    if (second.joinable())
+        second.join();
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
 }
 
 } // namespace
@@ -180,33 +205,15 @@ NumberColumn TableVersion::readNumbers(int column, std::uint32_t from, std::uint
 }
 
 void TableVersion::buildNumbers(int column) const {
-    const std::uint32_t n = table_->recordCount();
     // The deleted records are noted on the way, so that no later pass is needed for them.
-    RecordSet deleted(n);
-    // A large table is read in two halves at once, the second by a thread of its own: copying and
-    // parsing a million records is work a second core halves, and a thread costs some 100 µs to
-    // start. The halves meet at a multiple of 64, so that each notes its deleted records in words of
-    // the set that are its own.
-    const std::uint32_t half = isSmall() ? n : n / 2 / 64 * 64;
-    std::optional<NumberColumn> second;
-    std::exception_ptr secondFailed;
-    std::jthread secondReader;
-    if (half < n)
-        secondReader = std::jthread([&] {
-            try {
-                second.emplace(readNumbers(column, half, n, deleted));
-            } catch (...) {
-                secondFailed = std::current_exception();
-            }
-        });
-    NumberColumn built = readNumbers(column, 0, half, deleted);
-    if (secondReader.joinable()) {
-        secondReader.join();
-        if (secondFailed)
-            std::rethrow_exception(secondFailed);
-        built.append(*second);
-    }
-    numbers_.emplace(column, std::move(built));
+    RecordSet deleted(table_->recordCount());
+    std::array<std::optional<NumberColumn>, 2> halves;
+    inHalves(!isSmall(), table_->recordCount(), [&](int half, std::uint32_t from, std::uint32_t end) {
+        halves[half].emplace(readNumbers(column, from, end, deleted));
+    });
+    if (halves[1])
+        halves[0]->append(*halves[1]);
+    numbers_.emplace(column, std::move(*halves[0]));
     if (!deleted_)
         deleted_ = std::move(deleted);
 }
