@@ -182,6 +182,11 @@ void forEachRecord(const DbfTable& table, std::uint32_t from, std::uint32_t end,
     }
 }
 
+// The same over every record of the table.
+template <class Visit> void forEachRecord(const DbfTable& table, Visit visit) {
+    forEachRecord(table, 0, table.recordCount(), visit);
+}
+
 } // namespace
 
 NumberColumn TableVersion::readNumbers(int column, std::uint32_t from, std::uint32_t end,
@@ -233,7 +238,7 @@ void TableVersion::keepUndeleted(RecordList& records) const {
     }
     if (!deleted_) {
         RecordSet deleted(table_->recordCount());
-        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             if (isDeleted(record))
                 deleted.add(r);
         });
@@ -413,7 +418,7 @@ const RecordList& TableVersion::prefixes(int column) const {
         const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
         RecordList& packedOf = it->second; // a lambda may not capture a structured binding (clang 14)
         packedOf.resize(n);
-        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             std::uint32_t packed = 0;
             for (std::size_t k = 0; k < width; ++k)
                 packed |= std::uint32_t(upper[static_cast<std::uint8_t>(record[c.offset + int(k)])])
@@ -477,7 +482,7 @@ RecordList TableVersion::ascendingRecords(int column) const {
         const Column& c = columns_[column];
         const auto length = std::size_t(c.length);
         LargeVector<char> texts(std::size_t(n) * length);
-        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             if (isDeleted(record))
                 return;
             order.push_back(r);
@@ -485,7 +490,7 @@ RecordList TableVersion::ascendingRecords(int column) const {
         });
         sortRecordsByText(order, TextField{texts.data(), length, 0, length, table_->codePage()}, false);
     } else {
-        forEachRecord(*table_, 0, table_->recordCount(), [&](const char* record, std::uint32_t r) {
+        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
             if (!isDeleted(record))
                 order.push_back(r);
         });
