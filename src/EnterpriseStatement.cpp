@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 bool EnterpriseCriteria::isBlank() const {
     return number.isEmpty() && name.isEmpty() && place.isEmpty() && house.isEmpty() && streetKey == 0;

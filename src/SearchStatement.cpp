@@ -1,7 +1,7 @@
 #include "SearchStatement.h"
 
 #include "db/Query.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Database.h"
 
 #include "Query.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/engine/AliasTable.h"
 #include "db/engine/Connection.h"
 

@@ -4,7 +4,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <limits>
 

@@ -10,7 +10,7 @@
 #include "MainWindowHarness.h"
 #include "Program.h"
 
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "forms/TDBGrid.h"
 #include "forms/TDBLookupComboBox.h"
 #include "forms/TEdit.h"

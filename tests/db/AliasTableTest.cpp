@@ -7,7 +7,7 @@
 #include "QueryRunner.h"
 #include "TestDirectory.h"
 #include "db/Field.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QDir>
 #include <QFile>

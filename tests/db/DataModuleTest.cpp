@@ -3,7 +3,7 @@
 #include "DataModule.h"
 #include "EnvironmentGuard.h"
 #include "TestDirectory.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <gtest/gtest.h>
 

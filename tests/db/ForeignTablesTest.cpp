@@ -4,7 +4,7 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QDir>
 #include <QFile>

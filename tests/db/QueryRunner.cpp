@@ -1,6 +1,6 @@
 #include "QueryRunner.h"
 
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 QString cellText(const QVariant& value) {
     if (!value.isValid())

@@ -7,7 +7,7 @@
 #include "QueryRunner.h"
 #include "TestDirectory.h"
 #include "db/Query.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QFile>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QFile>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "DbfBytes.h"
 
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "DirectoryGenerator.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // comparing this reader with another. A header line of field names, then one line a row; NULL is
 // \N, numbers are whole when they are whole, dates are yyyy-MM-dd, logicals T or F.
 #include "core/TextFill.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // dbf_fixtures DIR: writes small tables with the project's writer, covering the field types,
 // code pages, blanks and deleted rows that the reader must agree with an independent reader on.
 #include "DbfWriter.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 // libFuzzer target for the dBASE reader: any bytes either open as a table whose every field of
 // every record reads through every accessor, or raise DbError; nothing else may happen.
 #include "FuzzCodePage.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 // dbf_fuzz; this one reaches what the engine builds over the records (number columns and their
 // indexes, sorted orders, the planner's samples, the scans).
 #include "FuzzCodePage.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/engine/Connection.h"
 #include "db/engine/Statement.h"
 

@@ -1,6 +1,6 @@
 #include "DbfWriter.h"
 
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QSaveFile>
 #include <bit>

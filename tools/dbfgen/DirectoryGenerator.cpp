@@ -7,7 +7,7 @@
 #include "Regions.h"
 #include "Streets.h"
 #include "TelTable.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "CodePageFile.h"
 
-#include "DbError.h"
+#include "core/DbError.h"
 #include "Utf8.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"

@@ -1,6 +1,6 @@
 #include "DbfLayout.h"
 
-#include "DbError.h"
+#include "core/DbError.h"
 #include "core/TextFill.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "DbfTable.h"
 
 #include "CodePageFile.h"
-#include "DbError.h"
+#include "core/DbError.h"
 #include "DbfLayout.h"
-#include "FileMapping.h"
+#include "db/files/FileMapping.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodePage.h"
+#include "db/files/FileIdentity.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,15 +19,6 @@ struct DbfField {
     int length = 0;   // bytes in the record
     int decimals = 0; // for N and F
 };
-
-// What identifies one version of a file on disk, so that a table replaced while the program runs
-// is noticed at the next statement.
-struct FileIdentity {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = 0, mtimeNs = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-FileIdentity fileIdentity(const std::string& path); // all zero when the file cannot be stat'ed
 
 // One dBASE file, opened read-only and mapped into memory. Every accessor is bounds-safe: the
 // header is validated at open, so record(i) for i < recordCount() lies inside the mapping.

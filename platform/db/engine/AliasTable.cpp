@@ -5,7 +5,7 @@
 #include "IniFile.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <cstdio>
 #include <mutex>

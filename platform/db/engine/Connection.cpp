@@ -6,7 +6,7 @@
 #include "TextCollation.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <algorithm>
 #include <cerrno>

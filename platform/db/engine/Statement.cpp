@@ -4,7 +4,7 @@
 #include "TableVersion.h"
 #include "core/TextFill.h"
 #include "db/dbf/CodePage.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <cstdint>
 #include <functional>

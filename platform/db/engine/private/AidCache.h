@@ -2,7 +2,7 @@
 
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
-#include "db/dbf/LargeMemory.h"
+#include "LargeMemory.h"
 
 #include <cstdint>
 #include <initializer_list>

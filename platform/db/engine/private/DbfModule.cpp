@@ -4,7 +4,7 @@
 #include "TableScan.h"
 #include "TextCollation.h"
 #include "core/TextFill.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "LikePattern.h"
 
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 #include "db/dbf/Utf8.h"
 
 #include "core/TextFill.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/dbf/LargeMemory.h"
+#include "LargeMemory.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "TableVersion.h"
 #include "core/TextFill.h"
-#include "db/dbf/DbError.h"
+#include "core/DbError.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/dbf/CodePage.h"
-#include "db/dbf/LargeMemory.h"
+#include "LargeMemory.h"
 
 #include <cstddef>
 #include <cstdint>

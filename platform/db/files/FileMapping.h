@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbfTable.h"
+#include "FileIdentity.h"
 
 #include <array>
 #include <atomic>

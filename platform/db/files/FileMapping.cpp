@@ -1,6 +1,6 @@
 #include "FileMapping.h"
 
-#include "DbError.h"
+#include "core/DbError.h"
 #include "FileChanges.h"
 #include "MappedFaults.h"
 #include "core/TextFill.h"
@@ -18,15 +18,6 @@
 
 namespace db {
 namespace {
-
-FileIdentity identityOf(const struct stat& st) {
-    FileIdentity id;
-    id.device = std::uint64_t(st.st_dev);
-    id.inode = std::uint64_t(st.st_ino);
-    id.size = std::int64_t(st.st_size);
-    id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
-}
 
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -67,13 +58,6 @@ struct Descriptor {
 };
 
 } // namespace
-
-FileIdentity fileIdentity(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return identityOf(st);
-}
 
 std::unique_ptr<FileMapping> FileMapping::open(const std::string& path) {
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};

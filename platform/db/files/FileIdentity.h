@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct stat;
+
+namespace db {
+
+// What identifies one version of a file on disk, so that a table replaced while the program runs
+// is noticed at the next statement.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, mtimeNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const std::string& path); // all zero when the file cannot be stat'ed
+FileIdentity identityOf(const struct stat& st);
+
+} // namespace db
