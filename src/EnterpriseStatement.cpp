@@ -1,8 +1,8 @@
 #include "EnterpriseStatement.h"
 
+#include "core/DbError.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "core/DbError.h"
 
 bool EnterpriseCriteria::isBlank() const {
     return number.isEmpty() && name.isEmpty() && place.isEmpty() && house.isEmpty() && streetKey == 0;

@@ -1,7 +1,7 @@
 #include "SearchStatement.h"
 
-#include "db/Query.h"
 #include "core/DbError.h"
+#include "db/Query.h"
 
 namespace {
 

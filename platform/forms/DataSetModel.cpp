@@ -1,10 +1,10 @@
 #include "DataSetModel.h"
 
 #include "ErrorBox.h"
+#include "core/DbError.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "core/DbError.h"
 
 #include <limits>
 

@@ -24,9 +24,9 @@ void makeRoomForTitle(QWidget& window) {
     auto* grid = qobject_cast<QGridLayout*>(window.layout());
     if (!grid)
         return;
-    grid->addItem(new QSpacerItem(titleRoomWidth(window.windowTitle()), 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(
+        new QSpacerItem(titleRoomWidth(window.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace forms

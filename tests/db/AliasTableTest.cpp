@@ -6,8 +6,8 @@
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "db/Field.h"
 #include "core/DbError.h"
+#include "db/Field.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "db/Field.h"
 #include "core/DbError.h"
+#include "db/Field.h"
 
 #include <QSignalSpy>
 #include <gmock/gmock.h>

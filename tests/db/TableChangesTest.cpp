@@ -6,8 +6,8 @@
 
 #include "QueryRunner.h"
 #include "TestDirectory.h"
-#include "db/Query.h"
 #include "core/DbError.h"
+#include "db/Query.h"
 
 #include <QFile>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "DbfBytes.h"
 
-#include "db/dbf/CodePage.h"
 #include "core/DbError.h"
+#include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
 #include "db/dbf/Utf8.h"
 

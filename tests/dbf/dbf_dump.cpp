@@ -1,8 +1,8 @@
 // dbf_dump FILE [CODEPAGE]: the live rows of a dBASE table as UTF-8 tab-separated text, for
 // comparing this reader with another. A header line of field names, then one line a row; NULL is
 // \N, numbers are whole when they are whole, dates are yyyy-MM-dd, logicals T or F.
-#include "core/TextFill.h"
 #include "core/DbError.h"
+#include "core/TextFill.h"
 #include "db/dbf/DbfTable.h"
 
 #include <cmath>

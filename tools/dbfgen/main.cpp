@@ -1,7 +1,7 @@
 // kvarsel-gen: writes a generated directory of Тарвинск for tests, benchmarks and the bundled sample.
 #include "DirectoryGenerator.h"
-#include "core/Version.h"
 #include "core/DbError.h"
+#include "core/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 
 #include "ConsoleArguments.h"
 #include "ResultWriter.h"
-#include "core/Version.h"
 #include "core/DbError.h"
+#include "core/Version.h"
 #include "db/engine/AliasTable.h"
 #include "db/engine/Connection.h"
 #include "db/engine/RowStore.h"

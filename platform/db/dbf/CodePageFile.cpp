@@ -1,7 +1,7 @@
 #include "CodePageFile.h"
 
-#include "core/DbError.h"
 #include "Utf8.h"
+#include "core/DbError.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
 

@@ -1,11 +1,11 @@
 #include "DbfTable.h"
 
 #include "CodePageFile.h"
-#include "core/DbError.h"
 #include "DbfLayout.h"
-#include "db/files/FileMapping.h"
+#include "core/DbError.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
+#include "db/files/FileMapping.h"
 
 #include <bit>
 #include <cmath>

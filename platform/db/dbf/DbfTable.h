@@ -27,7 +27,8 @@ public:
     // Throws DbError, naming the file and what is wrong with it. When codePage is empty the .cpg
     // file beside the table decides (codePageFileBeside), else the language-driver byte, else
     // Windows-1251.
-    static std::shared_ptr<const DbfTable> open(const std::string& path, std::optional<CodePage> codePage = {});
+    static std::shared_ptr<const DbfTable> open(const std::string& path,
+                                                std::optional<CodePage> codePage = {});
     // The same over bytes already in memory (tests, fuzzing); `name` stands for the path in
     // messages. No .cpg file is looked for.
     static std::shared_ptr<const DbfTable> openBytes(std::string bytes, const std::string& name,

@@ -3,9 +3,9 @@
 #include "AliasTableFiles.h"
 #include "AliasTableSearch.h"
 #include "IniFile.h"
+#include "core/DbError.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
-#include "core/DbError.h"
 
 #include <cstdio>
 #include <mutex>

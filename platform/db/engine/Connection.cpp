@@ -4,9 +4,9 @@
 #include "LikePattern.h"
 #include "Statement.h"
 #include "TextCollation.h"
+#include "core/DbError.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
-#include "core/DbError.h"
 
 #include <algorithm>
 #include <cerrno>

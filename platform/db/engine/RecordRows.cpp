@@ -3,9 +3,9 @@
 #include "DbfModule.h"
 #include "RecordValue.h"
 #include "TableVersion.h"
+#include "core/DbError.h"
 #include "core/TextFill.h"
 #include "db/dbf/CodePage.h"
-#include "core/DbError.h"
 
 #include <algorithm>
 #include <sqlite3.h>

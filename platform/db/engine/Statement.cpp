@@ -2,9 +2,9 @@
 
 #include "Connection.h"
 #include "TableVersion.h"
+#include "core/DbError.h"
 #include "core/TextFill.h"
 #include "db/dbf/CodePage.h"
-#include "core/DbError.h"
 
 #include <sqlite3.h>
 

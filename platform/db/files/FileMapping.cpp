@@ -1,8 +1,8 @@
 #include "FileMapping.h"
 
-#include "core/DbError.h"
 #include "FileChanges.h"
 #include "MappedFaults.h"
+#include "core/DbError.h"
 #include "core/TextFill.h"
 
 #include <algorithm>

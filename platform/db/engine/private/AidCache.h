@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LargeMemory.h"
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
-#include "LargeMemory.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "AliasTableFiles.h"
 
-#include "core/TextFill.h"
 #include "core/DbError.h"
+#include "core/TextFill.h"
 #include "db/dbf/Utf8.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "RecordValue.h"
 #include "TableScan.h"
 #include "TextCollation.h"
-#include "core/TextFill.h"
 #include "core/DbError.h"
+#include "core/TextFill.h"
 
 #include <algorithm>
 #include <cmath>

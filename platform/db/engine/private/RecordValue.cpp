@@ -1,8 +1,8 @@
 #include "RecordValue.h"
 
 #include "TableVersion.h"
-#include "core/TextFill.h"
 #include "core/DbError.h"
+#include "core/TextFill.h"
 
 #include <cmath>
 

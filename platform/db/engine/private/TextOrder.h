@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/dbf/CodePage.h"
 #include "LargeMemory.h"
+#include "db/dbf/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>
