@@ -2,11 +2,7 @@
 
 #include "Database.h"
 #include "Field.h"
-#include "db/engine/Connection.h"
-#include "db/engine/RecordNumberColumns.h"
-#include "db/engine/RecordRows.h"
-#include "db/engine/RowStore.h"
-#include "db/engine/Statement.h"
+#include "db/engine/Result.h"
 
 #include <QDate>
 #include <QPointer>
@@ -141,8 +137,7 @@ QVariant fieldValue(FieldType type, const CellValue& cell) {
 struct TQuery::Impl {
     QPointer<TDatabase> database;
     QStringList sql;
-    std::map<int, BoundValue> positional;    // by 0-based order of appearance
-    std::map<std::string, BoundValue> named; // by lower-case name without its ':', '@' or '$'
+    Parameters parameters;
     std::vector<TField*> persistent;
     std::vector<std::unique_ptr<TField>> dynamicFields;
     std::vector<TField*> fields;
@@ -151,20 +146,18 @@ struct TQuery::Impl {
     bool uniDirectional = false;
 
     bool active = false;
-    std::unique_ptr<Statement> statement; // while rows remain to be fetched
-    std::unique_ptr<ResultRows> rows;     // while open
-    qint64 firstKept = 0;                 // rows before it were let go (one-directional reading)
-    bool readFailed = false;              // readFailed was emitted for this result
+    std::unique_ptr<Result> result; // while open
+    bool readFailed = false;        // readFailed was emitted for this result
     int columnCount = 0;
     QStringList columnNames;
     qint64 current = -1;
     bool bof = true, eof = true;
 
-    qint64 fetched() const { return rows ? firstKept + rows->size() : 0; }
+    qint64 fetched() const { return result ? result->fetched() : 0; }
     bool hasRows() const { return active && fetched() > 0; }
-    bool hasFirstRow() const { return rows && firstKept == 0 && rows->size() > 0; }
-    bool isKept(qint64 row) const { return active && row >= firstKept && row < fetched(); }
-    CellValue cell(qint64 row, int column) const { return rows->cell(row - firstKept, column); }
+    bool hasFirstRow() const { return result && result->firstKept() == 0 && result->fetched() > 0; }
+    bool isKept(qint64 row) const { return active && row >= result->firstKept() && row < fetched(); }
+    CellValue cell(qint64 row, int column) const { return result->cell(row, column); }
 };
 
 TQuery::TQuery(QObject* owner, const QString& name) : QObject(owner), d(std::make_unique<Impl>()) {
@@ -172,7 +165,7 @@ TQuery::TQuery(QObject* owner, const QString& name) : QObject(owner), d(std::mak
 }
 
 TQuery::~TQuery() {
-    d->statement.reset();
+    d->result.reset();
     if (d->database)
         d->database->detach(this);
 }
@@ -208,8 +201,7 @@ const QStringList& TQuery::SQL() const {
 void TQuery::setSQL(const QStringList& lines) {
     Close();
     d->sql = lines;
-    d->positional.clear();
-    d->named.clear();
+    d->parameters = {};
 }
 
 QString TQuery::statementText() const {
@@ -243,14 +235,14 @@ BoundValue boundValueOf(const QVariant& value) {
 } // namespace
 
 void TQuery::setParam(int index, const QVariant& value) {
-    d->positional[index] = boundValueOf(value);
+    d->parameters.positional[index] = boundValueOf(value);
 }
 
 void TQuery::setParam(const QString& name, const QVariant& value) {
     QString key = name.toLower();
     if (!key.isEmpty() && (key[0] == u':' || key[0] == u'@' || key[0] == u'$'))
         key.remove(0, 1);
-    d->named[key.toStdString()] = boundValueOf(value);
+    d->parameters.named[key.toStdString()] = boundValueOf(value);
 }
 
 namespace {
@@ -261,10 +253,10 @@ struct ResultColumns {
     std::vector<QString> declaredTypes;
     std::vector<ColumnClass> classes;
 
-    ResultColumns(const Statement& statement, int visible) {
-        for (int c = 0; c < visible; ++c) {
-            names << QString::fromStdString(statement.columnName(c));
-            declaredTypes.push_back(QString::fromStdString(statement.declaredType(c)));
+    explicit ResultColumns(const Result& result) {
+        for (int c = 0; c < result.columnCount(); ++c) {
+            names << QString::fromStdString(result.columnName(c));
+            declaredTypes.push_back(QString::fromStdString(result.declaredType(c)));
             classes.push_back(classOf(declaredTypes.back()));
         }
     }
@@ -290,67 +282,6 @@ std::vector<int> persistentFieldColumns(const std::vector<TField*>& fields, cons
     return fieldColumn;
 }
 
-struct PreparedResult {
-    std::unique_ptr<Statement> statement; // the one run
-    std::unique_ptr<Statement> described; // the one whose columns describe the result, when not that
-    std::unique_ptr<ResultRows> rows;
-    int visible = 0; // result columns the dataset shows
-};
-
-// Prepares the statement so that its rows can be kept as record numbers, when it qualifies (see
-// RecordNumberColumns and RecordRows): the statement is then replaced by one that also selects
-// them, and is run without its values where that form serves: the rows' values are read from
-// the records when shown, so running it need not read them. Otherwise the statement stays and the
-// rows will be kept as values.
-std::unique_ptr<ResultRows> recordRowsFor(Connection& connection, PreparedResult& result,
-                                          const std::string& text) {
-    const auto rewritten = RecordNumberColumns::rewrite(text);
-    if (!rewritten)
-        return nullptr;
-    std::unique_ptr<Statement> withRecords;
-    try {
-        withRecords = connection.prepare(rewritten->sql);
-    } catch (const DbError&) {
-        return nullptr; // a form this reading took for plain: the values serve
-    }
-    auto rows =
-        RecordRows::forStatement(withRecords->handle(), result.visible, rewritten->tables,
-                                 [&](const std::string& table) { return connection.tableVersion(table); });
-    if (!rows)
-        return nullptr;
-    std::unique_ptr<Statement> withoutValues;
-    if (const std::string sql = rewritten->withoutValues(result.visible); !sql.empty()) {
-        try {
-            withoutValues = connection.prepare(sql);
-        } catch (const DbError&) {
-            withoutValues.reset(); // the form with values serves
-        }
-    }
-    if (withoutValues) {
-        result.described = std::move(withRecords);
-        result.statement = std::move(withoutValues);
-    } else {
-        result.statement = std::move(withRecords);
-    }
-    return rows;
-}
-
-PreparedResult prepareResult(Connection& connection, const std::string& text, bool uniDirectional) {
-    PreparedResult result;
-    // The statement as written is prepared first: its errors and its columns are the ones reported.
-    result.statement = connection.prepare(text);
-    result.visible = result.statement->columnCount();
-    if (!uniDirectional)
-        result.rows = recordRowsFor(connection, result, text);
-    if (!result.rows) {
-        if (result.statement->finished()) // let go while the other was prepared: a table changed meanwhile
-            result.statement = connection.prepare(text);
-        result.visible = result.statement->columnCount();
-        result.rows = std::make_unique<RowStore>(result.visible);
-    }
-    return result;
-}
-
 } // namespace
 
 void TQuery::Open() {
@@ -359,30 +290,15 @@ void TQuery::Open() {
     if (!d->database)
         throw DbError(QStringLiteral("%1: the dataset has no database").arg(objectName()));
     d->database->Open();
-    Connection& connection = d->database->connection();
-    const auto start = [&] {
-        PreparedResult prepared = prepareResult(connection, statementText().toStdString(), d->uniDirectional);
-        prepared.statement->bindParameters(d->positional, d->named, objectName().toStdString());
-        const ResultColumns columns(prepared.described ? *prepared.described : *prepared.statement,
-                                    prepared.visible);
+    d->result = std::make_unique<Result>(
+        d->database->connection(), statementText().toStdString(), d->parameters, objectName().toStdString(),
+        d->uniDirectional ? Result::Keeping::LastBatch : Result::Keeping::EveryRow);
+    d->readFailed = false;
+    try {
+        fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
+        const ResultColumns columns(*d->result);
         d->columnCount = int(columns.names.size());
         d->columnNames = columns.names;
-        d->rows = std::move(prepared.rows);
-        d->firstKept = 0;
-        d->readFailed = false;
-        d->statement = std::move(prepared.statement);
-        return columns;
-    };
-    ResultColumns columns = start();
-    try {
-        try {
-            fetchMore(kBatchRows); // runs the statement: its errors come now, before anything changes
-        } catch (const TableChanged&) {
-            // Nothing was shown yet: once more, on the file as it is now.
-            d->statement.reset();
-            columns = start();
-            fetchMore(kBatchRows);
-        }
         if (d->persistent.empty()) {
             // One field a column, typed by its declared type or, for an expression, by its first value.
             for (int c = 0; c < d->columnCount; ++c) {
@@ -399,23 +315,19 @@ void TQuery::Open() {
             d->fieldColumn = persistentFieldColumns(d->persistent, columns, objectName());
         }
     } catch (...) {
-        d->statement.reset();
-        d->rows.reset();
+        d->result.reset();
         d->columnNames.clear();
         d->fields = d->persistent;
         d->fieldColumn.clear();
         d->dynamicFields.clear();
         throw;
     }
-    if (d->statement)
-        d->statement->setDrain([this] {
-            try {
-                fetchAll();
-            } catch (const DbError& e) {
-                reportReadFailure(
-                    QString::fromStdString(e.message())); // the statement asking for the drain goes on
-            }
-        });
+    d->result->onDrain([this](qint64 first, const DbError* failure) {
+        announceRows(first);
+        if (failure)
+            reportReadFailure(
+                QString::fromStdString(failure->message())); // the statement asking for the drain goes on
+    });
 
     d->active = true;
     d->current = d->fetched() > 0 ? 0 : -1;
@@ -428,9 +340,7 @@ void TQuery::Open() {
 void TQuery::Close() {
     if (!d->active)
         return;
-    d->statement.reset();
-    d->rows.reset();
-    d->firstKept = 0;
+    d->result.reset();
     d->active = false;
     d->current = -1;
     d->bof = d->eof = true;
@@ -535,39 +445,25 @@ qint64 TQuery::fetchedRowCount() const {
 }
 
 bool TQuery::canFetchMore() const {
-    return d->statement && !d->statement->finished();
+    return d->result && !d->result->complete();
 }
 
 void TQuery::fetchMore(qint64 rows) {
     if (!canFetchMore())
         return;
-    if (d->uniDirectional && d->active) {
-        d->firstKept = d->fetched();
-        d->rows->truncate(0);
-    }
     const qint64 first = d->fetched();
-    std::optional<DbError> failure;
     try {
-        for (qint64 k = 0; k < rows && d->statement->step(); ++k)
-            d->rows->append(d->statement->handle());
-    } catch (const DbError& e) {
-        failure = e;
+        d->result->fetch(rows);
+    } catch (...) {
+        announceRows(first);
+        throw;
     }
-    // The rows of this batch are kept only if every table read is still the file it was when
-    // opened: a table rewritten in place under the reading may have given rows of both. Thrown as
-    // its own type, which Open answers by reading once more.
-    std::optional<TableChanged> changed;
-    if (const std::string file = d->statement->changedTable(); !file.empty()) {
-        d->statement->finish();
-        d->rows->truncate(first - d->firstKept);
-        changed.emplace(file);
-    }
+    announceRows(first);
+}
+
+void TQuery::announceRows(qint64 first) {
     if (d->active && d->fetched() > first)
         emit rowsFetched(first, d->fetched() - 1);
-    if (changed)
-        throw *changed;
-    if (failure)
-        throw *failure;
 }
 
 void TQuery::fetchAll() {

@@ -107,6 +107,7 @@ private:
     friend class TField;
     void addPersistentField(TField* field);
     void reportReadFailure(const QString& message);
+    void announceRows(qint64 first); // rowsFetched for the rows fetched from `first` on, when open
 
     struct Impl;
     std::unique_ptr<Impl> d;

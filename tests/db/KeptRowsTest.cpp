@@ -1,14 +1,14 @@
 // Rows kept as record numbers read the same values as rows kept as copies, and the statements
 // that qualify for it are recognised.
 
+#include "Engine.h"
 #include "QueryRunner.h"
+#include "RecordNumberColumns.h"
+#include "RecordRows.h"
+#include "Statement.h"
 #include "TestDirectory.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "db/engine/Connection.h"
-#include "db/engine/RecordNumberColumns.h"
-#include "db/engine/RecordRows.h"
-#include "db/engine/Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordRows, AreKeptForEveryQualifyingStatementOverTheDirectory) {
     TestDirectory dir;
     dir.writeStandard();
-    db::Connection connection(dir.path().toStdString());
+    db::Engine engine(dir.path().toStdString());
     for (const char* sql :
          {"select * from tel", "select t.fm, u.name from tel t, ulica u where t.n_ul = u.n_ul",
           "SELECT fm FROM temp.tel AS \"x y\" LEFT OUTER JOIN ulica ON ulica.n_ul = \"x y\".n_ul"}) {
         const auto rewritten = db::RecordNumberColumns::rewrite(sql);
         ASSERT_TRUE(rewritten) << sql;
-        const auto statement = connection.prepare(rewritten->sql);
+        const auto statement = engine.prepare(rewritten->sql);
         const int visible = statement->columnCount() - int(rewritten->tables.size());
         EXPECT_TRUE(
             db::RecordRows::forStatement(statement->handle(), visible, rewritten->tables,
-                                         [&](const std::string& t) { return connection.tableVersion(t); }))
+                                         [&](const std::string& t) { return engine.tableVersion(t); }))
             << sql;
     }
 }

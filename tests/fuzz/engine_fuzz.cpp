@@ -4,10 +4,10 @@
 // sorts both ways, the column read as text); nothing else may happen. The reader alone is fuzzed by
 // dbf_fuzz; this one reaches what the engine builds over the records (number columns and their
 // indexes, sorted orders, the planner's samples, the scans).
+#include "Engine.h"
 #include "FuzzCodePage.h"
+#include "Statement.h"
 #include "core/DbError.h"
-#include "db/engine/Connection.h"
-#include "db/engine/Statement.h"
 
 #include <QFile>
 #include <QString>
@@ -37,7 +37,7 @@ const QString& folder() {
 }
 
 // Steps a statement to its end, reading every value of every row as the console prints it.
-void runToEnd(db::Connection& connection, const QString& sql) {
+void runToEnd(db::Engine& connection, const QString& sql) {
     try {
         const auto statement = connection.prepare(sql.toStdString());
         while (statement->step())
@@ -48,7 +48,7 @@ void runToEnd(db::Connection& connection, const QString& sql) {
     }
 }
 
-QStringList columnsOf(db::Connection& connection) {
+QStringList columnsOf(db::Engine& connection) {
     QStringList names;
     try {
         const auto statement = connection.prepare("select * from tel limit 0");
@@ -60,7 +60,7 @@ QStringList columnsOf(db::Connection& connection) {
 }
 
 void query(const QString& tableFolder, std::optional<db::CodePage> codePage) {
-    db::Connection connection(tableFolder.toStdString(), codePage);
+    db::Engine connection(tableFolder.toStdString(), codePage);
     runToEnd(connection, QStringLiteral("select * from tel"));
     for (QString column : columnsOf(connection)) {
         column = u'"' + column.replace(u'"', QStringLiteral("\"\"")) + u'"';

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/engine/Statement.h"
+#include "db/engine/Result.h"
 
 #include <string>
 #include <vector>

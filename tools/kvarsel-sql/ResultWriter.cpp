@@ -1,8 +1,7 @@
 #include "ResultWriter.h"
 
 #include "db/dbf/Utf8.h"
-#include "db/engine/RowStore.h"
-#include "db/engine/Statement.h"
+#include "db/engine/Result.h"
 
 #include <charconv>
 #include <cstdio>
@@ -93,24 +92,25 @@ bool writeLine(const std::string& line) {
     return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
 }
 
-std::string headerLine(const db::Statement& statement) {
+std::string headerLine(const db::Result& result) {
     std::string line;
-    for (int c = 0; c < statement.columnCount(); ++c) {
+    for (int c = 0; c < result.columnCount(); ++c) {
         if (c)
             line += '\t';
-        appendEscaped(line, statement.columnName(c));
+        appendEscaped(line, result.columnName(c));
     }
     return line;
 }
 
-bool writeRows(const db::ResultRows& rows, int columns) {
+bool writeRows(const db::Result& result) {
     std::string line;
-    for (std::int64_t row = 0; row < rows.size(); ++row) {
+    const int columns = result.columnCount();
+    for (std::int64_t row = result.firstKept(); row < result.fetched(); ++row) {
         line.clear();
         for (int c = 0; c < columns; ++c) {
             if (c)
                 line += '\t';
-            appendField(line, rows.cell(row, c));
+            appendField(line, result.cell(row, c));
         }
         if (!writeLine(line))
             return false;

@@ -11,21 +11,18 @@
 #include "core/Version.h"
 #include "db/engine/AliasTable.h"
 #include "db/engine/Connection.h"
-#include "db/engine/RowStore.h"
-#include "db/engine/Statement.h"
+#include "db/engine/Result.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <map>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// Rows read, and found unchanged, before they are written: a table rewritten in place under the
-// reading may have given rows of both files, which are then not written.
+// Rows read, and found unchanged (see Result), before they are written.
 constexpr int kBatchRows = 256;
 
 // The whole message, even past a NUL byte that a file name or a table may have brought into it.
@@ -52,40 +49,24 @@ int run(const ConsoleArguments& args) {
     if (args.request == ConsoleArguments::Request::Version)
         return answer(std::string("kvarsel-sql ") + kvarselVersion);
     const auto connection = connect(args);
-    std::map<int, db::BoundValue> parameters;
+    db::Parameters parameters;
     for (std::size_t i = 0; i < args.parameters.size(); ++i)
-        parameters[int(i)] = args.parameters[i];
-    // Until the first rows are out, a table changed under them is read once more, as it is now.
-    for (int attempt = 0;; ++attempt) {
-        const auto statement = connection->prepare(args.statement);
-        statement->bindParameters(parameters, {}, "Query");
-        const int columns = statement->columnCount();
-        const std::string header = headerLine(*statement);
-        db::RowStore rows(columns);
-        bool written = false;
-        try {
-            do {
-                rows.truncate(0);
-                for (int k = 0; k < kBatchRows && statement->step(); ++k)
-                    rows.append(statement->handle());
-                if (const std::string changed = statement->changedTable(); !changed.empty())
-                    throw db::TableChanged(changed);
-                if ((!written && !writeLine(header)) || !writeRows(rows, columns))
-                    return fail("cannot write the result to standard output");
-                written = true;
-            } while (!statement->finished());
-        } catch (const db::TableChanged&) {
-            if (written || attempt > 0)
-                throw;
-            continue;
-        }
-        if (std::fflush(stdout) != 0)
+        parameters.positional[int(i)] = args.parameters[i];
+    db::Result result(*connection, args.statement, std::move(parameters), "Query",
+                      db::Result::Keeping::LastBatch);
+    bool written = false;
+    do {
+        result.fetch(kBatchRows);
+        if ((!written && !writeLine(headerLine(result))) || !writeRows(result))
             return fail("cannot write the result to standard output");
-        // The result is out, and the statement was finalized at its last row, which closed its
-        // scans and saved the search aids they built. The rest (the tables' mappings, the engine)
-        // the kernel takes back at once, faster than the destructors would piece by piece.
-        std::_Exit(0);
-    }
+        written = true;
+    } while (!result.complete());
+    if (std::fflush(stdout) != 0)
+        return fail("cannot write the result to standard output");
+    // The result is out, and the statement was finalized at its last row, which closed its scans
+    // and saved the search aids they built. The rest (the tables' mappings, the engine) the kernel
+    // takes back at once, faster than the destructors would piece by piece.
+    std::_Exit(0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CellValue.h"
+#include "db/engine/CellValue.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DbError.h"
+#include "db/engine/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,18 +9,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 struct sqlite3_stmt;
 
 namespace db {
 
-class Connection;
+class Engine;
 class TableVersion;
-
-// A value bound to a parameter: NULL, a whole number, a number or UTF-8 text.
-using BoundValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 // A table changed in place while a statement read it: the rows read may mix both files.
 class TableChanged : public DbError {
@@ -27,11 +24,11 @@ public:
     explicit TableChanged(const std::string& file);
 };
 
-// One prepared statement of a Connection. It lives while its result has rows left; the connection
+// One prepared statement of an Engine. It lives while its result has rows left; the connection
 // may ask its owner to drain it (read every remaining row) before a table it reads is replaced.
 class Statement {
 public:
-    Statement(Connection& connection, sqlite3_stmt* stmt);
+    Statement(Engine& engine, sqlite3_stmt* stmt);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -39,11 +36,9 @@ public:
     int parameterCount() const;
     std::string parameterName(int number) const;    // 1-based; empty for '?'
     void bind(int number, const BoundValue& value); // throws DbError
-    // Binds every parameter: by its name (without the ':', '@' or '$', in lower case) when `named`
-    // has a value for it, else by its place (0-based in `positional`). Throws DbError, its message
-    // starting with `owner`, when a parameter has no value or a value has no parameter.
-    void bindParameters(const std::map<int, BoundValue>& positional,
-                        const std::map<std::string, BoundValue>& named, std::string_view owner);
+    // Binds every parameter as Parameters says. Throws DbError, its message starting with `owner`,
+    // when a parameter has no value or a value has no parameter.
+    void bindParameters(const Parameters& parameters, std::string_view owner);
 
     bool step(); // true: a row is ready; false: the result is complete. Throws DbError.
     bool finished() const { return stmt_ == nullptr; }
@@ -64,8 +59,8 @@ public:
     void finish(); // gives up the cursor now
 
 private:
-    friend class Connection;
-    Connection* connection_;
+    friend class Engine;
+    Engine* engine_;
     sqlite3_stmt* stmt_;
     std::function<void()> drain_;
     std::vector<std::shared_ptr<const TableVersion>> read_; // the tables its scans have read

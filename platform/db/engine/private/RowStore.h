@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/engine/ResultRows.h"
+#include "ResultRows.h"
 
 #include <cstdint>
 #include <memory>

@@ -16,7 +16,7 @@ namespace {
 
 // The engine names a table's row number so, whatever the query called it.
 constexpr const char* kRowidOrigin = "rowid";
-// Where the engine's tables live (see Connection).
+// Where the engine's tables live (see Engine).
 constexpr const char* kTableSchema = "main";
 
 int widthFor(std::uint64_t largest) {

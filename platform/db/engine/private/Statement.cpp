@@ -1,6 +1,6 @@
 #include "Statement.h"
 
-#include "Connection.h"
+#include "Engine.h"
 #include "TableVersion.h"
 #include "core/DbError.h"
 #include "core/TextFill.h"
@@ -13,8 +13,8 @@ namespace db {
 TableChanged::TableChanged(const std::string& file)
     : DbError(platform::fill("Table %1 changed while being read; run the search again", {file})) {}
 
-Statement::Statement(Connection& connection, sqlite3_stmt* stmt) : connection_(&connection), stmt_(stmt) {
-    connection_->live_.insert(this);
+Statement::Statement(Engine& engine, sqlite3_stmt* stmt) : engine_(&engine), stmt_(stmt) {
+    engine_->live_.insert(this);
 }
 
 Statement::~Statement() {
@@ -26,8 +26,8 @@ void Statement::finish() {
         return;
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    connection_->live_.erase(this);
-    connection_ = nullptr;
+    engine_->live_.erase(this);
+    engine_ = nullptr;
 }
 
 void Statement::drain() {
@@ -62,8 +62,8 @@ void Statement::bind(int number, const BoundValue& value) {
             platform::fill("Cannot bind parameter %1: %2", {std::to_string(number), sqlite3_errstr(rc)}));
 }
 
-void Statement::bindParameters(const std::map<int, BoundValue>& positional,
-                               const std::map<std::string, BoundValue>& named, std::string_view owner) {
+void Statement::bindParameters(const Parameters& values, std::string_view owner) {
+    const auto& [positional, named] = values;
     const int parameters = parameterCount();
     if (!positional.empty() && positional.rbegin()->first >= parameters)
         throw DbError(platform::fill(
@@ -87,16 +87,16 @@ void Statement::bindParameters(const std::map<int, BoundValue>& positional,
 bool Statement::step() {
     if (!stmt_)
         return false;
-    connection_->stepping_ = this;
+    engine_->stepping_ = this;
     const int rc = sqlite3_step(stmt_);
-    connection_->stepping_ = nullptr;
+    engine_->stepping_ = nullptr;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
         finish();
         return false;
     }
-    std::string message = connection_->errorMessage(rc);
+    std::string message = engine_->errorMessage(rc);
     finish();
     throw DbError(std::move(message));
 }
