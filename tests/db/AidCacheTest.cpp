@@ -117,9 +117,7 @@ protected:
     }
 
     static db::AidKey keyOf(const QString& path) {
-        const auto table = db::DbfTable::open(path.toStdString());
-        return {table->identity(), table->codePage(), table->recordCount(),
-                std::uint32_t(table->recordLength()), std::string(table->header())};
+        return db::AidKey::of(*db::DbfTable::open(path.toStdString()));
     }
 
     // What the engine alone computes for a pair on the suite's table; the same whatever the cache.
@@ -315,7 +313,7 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     ASSERT_TRUE(home.isValid());
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
     constexpr std::size_t kBlock = 4096;
-    const db::AidKey key{{1, 2, 3, 4}, db::CodePage::Cp1251, 1000, 8, std::string("HEADER\r", 7)};
+    const db::AidKey key{{{1, 2, 3, 4}, 1000, 8, db::CodePage::Cp1251}, std::string("HEADER\r", 7)};
     const std::string table = home.filePath(QStringLiteral("tel.DBF")).toStdString();
     std::string body(10 * kBlock + 100, '\0'); // block k filled with 'a' + k; the last one short
     for (std::size_t i = 0; i < body.size(); ++i)
@@ -324,7 +322,7 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     written.add(db::AidKind::Order, 0, {}, body);
     written.flush();
 
-    const QString file = QString::fromStdString(db::AidCache::fileFor(table, key.codePage));
+    const QString file = QString::fromStdString(db::AidCache::fileFor(table, key.fields.codePage));
     QByteArray bytes = readAll(file);
     const qsizetype third = bytes.indexOf(QByteArray(kBlock, 'd'));
     ASSERT_GE(third, 0);

@@ -21,7 +21,8 @@ namespace {
 constexpr std::uint32_t kRecords = 16;
 
 const db::AidKey& fixedKey() {
-    static const db::AidKey key{{1, 2, 3, 4}, db::CodePage::Cp1251, kRecords, 8, std::string("HEADER\r", 7)};
+    static const db::AidKey key{{{1, 2, 3, 4}, kRecords, 8, db::CodePage::Cp1251},
+                                std::string("HEADER\r", 7)};
     return key;
 }
 

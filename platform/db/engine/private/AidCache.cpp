@@ -15,23 +15,24 @@ namespace {
 
 // Raised whenever the layout of the file or the meaning of a section changes: files of another
 // version are ignored and written anew.
-constexpr std::uint32_t kFormatVersion = 3;
+constexpr std::uint32_t kFormatVersion = 4;
 constexpr char kMagic[8] = {'K', 'V', 'A', 'I', 'D', 'S', '\n', '\0'};
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::uint32_t kMaxSections = 4096;
-constexpr std::size_t kMaxTableHeader = 1 << 20;
+constexpr std::size_t kMaxKey = 1 << 20;
 
+// The file: this header, the key (AidKey::bytes) padded to 8 bytes, the section entries, then the
+// sections. The checksum covers all of it up to the sections, this header included (its own field
+// read as zero): the key's identity fields as much as the entries.
 struct FileHeader {
     char magic[8];
     std::uint32_t byteOrder;
     std::uint32_t format;
-    std::uint64_t device, inode;
-    std::int64_t size, mtimeNs;
-    std::uint32_t codePage, recordCount, recordLength, tableHeaderLength;
-    std::uint32_t sectionCount, reserved;
-    std::uint64_t checksum; // of the table header's copy and the section entries
+    std::uint32_t keyLength;
+    std::uint32_t sectionCount;
+    std::uint64_t checksum;
 };
-static_assert(sizeof(FileHeader) == 80);
+static_assert(sizeof(FileHeader) == 32);
 
 // A section's bytes are followed (past their padding) by the checksum of each of their blocks; the
 // entry's checksum is that of this table of block checksums. A search reads the few blocks it needs.
@@ -62,19 +63,12 @@ constexpr std::uint64_t storedLength(std::uint64_t length) {
     return roundUp8(length) + blocksOf(length) * sizeof(std::uint64_t);
 }
 
-FileHeader headerFor(const AidKey& key, std::uint32_t sections) {
+FileHeader headerFor(std::size_t keyLength, std::uint32_t sections) {
     FileHeader h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.byteOrder = kByteOrder;
     h.format = kFormatVersion;
-    h.device = key.identity.device;
-    h.inode = key.identity.inode;
-    h.size = key.identity.size;
-    h.mtimeNs = key.identity.mtimeNs;
-    h.codePage = std::uint32_t(key.codePage);
-    h.recordCount = key.recordCount;
-    h.recordLength = key.recordLength;
-    h.tableHeaderLength = std::uint32_t(key.header.size());
+    h.keyLength = std::uint32_t(keyLength);
     h.sectionCount = sections;
     return h;
 }
@@ -199,11 +193,31 @@ private:
     std::vector<std::uint64_t> sums_;
 };
 
+// The checksum of the file's header (its checksum field as zero) and of what follows it up to the
+// sections.
+std::uint64_t indexChecksum(FileHeader header, std::string_view index) {
+    header.checksum = 0;
+    Checksum sum;
+    sum.add({reinterpret_cast<const char*>(&header), sizeof header});
+    sum.add(index);
+    return sum.value();
+}
+
 std::string_view bytesOf(const std::vector<std::uint64_t>& sums) {
     return {reinterpret_cast<const char*>(sums.data()), sums.size() * sizeof(std::uint64_t)};
 }
 
 } // namespace
+
+AidKey AidKey::of(const DbfTable& table) {
+    return {{table.identity(), table.recordCount(), std::uint32_t(table.recordLength()), table.codePage()},
+            std::string(table.header())};
+}
+
+std::string AidKey::bytes() const {
+    std::string out(reinterpret_cast<const char*>(&fields), sizeof fields);
+    return out + header;
+}
 
 std::uint64_t AidCache::checksum(std::string_view bytes) {
     Checksum sum;
@@ -235,12 +249,12 @@ std::string AidCache::fileFor(const std::string& tablePath, CodePage codePage) {
 }
 
 AidCache::AidCache(const std::string& tablePath, AidKey key)
-    : path_(fileFor(tablePath, key.codePage)), key_(std::move(key)) {
+    : path_(fileFor(tablePath, key.fields.codePage)), key_(std::move(key)), keyBytes_(key_.bytes()) {
     if (!path_.empty())
         openFile(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-AidCache::AidCache(int fd, AidKey key) : key_(std::move(key)) {
+AidCache::AidCache(int fd, AidKey key) : key_(std::move(key)), keyBytes_(key_.bytes()) {
     openFile(::dup(fd));
 }
 
@@ -280,21 +294,18 @@ bool AidCache::readIndex() {
     FileHeader h{};
     if (!readAt(0, reinterpret_cast<char*>(&h), sizeof h))
         return false;
-    const FileHeader expected = headerFor(key_, h.sectionCount);
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.byteOrder != kByteOrder ||
-        h.format != kFormatVersion || h.device != expected.device || h.inode != expected.inode ||
-        h.size != expected.size || h.mtimeNs != expected.mtimeNs || h.codePage != expected.codePage ||
-        h.recordCount != expected.recordCount || h.recordLength != expected.recordLength ||
-        h.tableHeaderLength != expected.tableHeaderLength || key_.header.size() > kMaxTableHeader ||
+    const FileHeader expected = headerFor(keyBytes_.size(), h.sectionCount);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.byteOrder != expected.byteOrder ||
+        h.format != expected.format || h.keyLength != expected.keyLength || keyBytes_.size() > kMaxKey ||
         h.sectionCount > kMaxSections)
         return false;
-    const std::uint64_t entriesAt = sizeof(FileHeader) + roundUp8(h.tableHeaderLength);
+    const std::uint64_t entriesAt = sizeof(FileHeader) + roundUp8(h.keyLength);
     const std::uint64_t dataAt = entriesAt + std::uint64_t(h.sectionCount) * sizeof(SectionEntry);
     if (dataAt > fileSize)
         return false;
     std::string index(std::size_t(dataAt - sizeof(FileHeader)), '\0');
-    if (!readAt(sizeof(FileHeader), index.data(), index.size()) || checksum(index) != h.checksum ||
-        std::string_view(index).substr(0, key_.header.size()) != key_.header)
+    if (!readAt(sizeof(FileHeader), index.data(), index.size()) || indexChecksum(h, index) != h.checksum ||
+        std::string_view(index).substr(0, keyBytes_.size()) != keyBytes_)
         return false;
     for (std::uint32_t i = 0; i < h.sectionCount; ++i) {
         SectionEntry e{};
@@ -414,7 +425,8 @@ std::optional<LargeVector<char>> AidCache::read(AidKind kind, int column) const 
 
 std::optional<std::uint32_t> AidCache::recordsIn(AidKind kind, int column) const {
     const auto size = length(kind, column);
-    if (!size || *size % sizeof(std::uint32_t) != 0 || *size / sizeof(std::uint32_t) > key_.recordCount)
+    if (!size || *size % sizeof(std::uint32_t) != 0 ||
+        *size / sizeof(std::uint32_t) > key_.fields.recordCount)
         return std::nullopt;
     return std::uint32_t(*size / sizeof(std::uint32_t));
 }
@@ -428,7 +440,8 @@ std::optional<RecordList> AidCache::readRecords(AidKind kind, int column, std::u
     if (!readPart(kind, column, std::uint64_t(from) * sizeof(std::uint32_t),
                   {reinterpret_cast<char*>(records.data()), records.size() * sizeof(std::uint32_t)}))
         return std::nullopt;
-    if (std::any_of(records.begin(), records.end(), [&](std::uint32_t r) { return r >= key_.recordCount; }))
+    if (std::any_of(records.begin(), records.end(),
+                    [&](std::uint32_t r) { return r >= key_.fields.recordCount; }))
         return std::nullopt;
     return records;
 }
@@ -486,8 +499,8 @@ bool AidCache::write(int fd) const {
         if (!added_.count(key))
             planned.push_back({key, nullptr, section});
 
-    FileHeader h = headerFor(key_, std::uint32_t(planned.size()));
-    std::string index = key_.header;
+    FileHeader h = headerFor(keyBytes_.size(), std::uint32_t(planned.size()));
+    std::string index = keyBytes_;
     index.resize(std::size_t(roundUp8(index.size())), '\0');
     std::uint64_t offset = sizeof(FileHeader) + index.size() + planned.size() * sizeof(SectionEntry);
     for (const Planned& p : planned) {
@@ -495,7 +508,7 @@ bool AidCache::write(int fd) const {
         index.append(reinterpret_cast<const char*>(&e), sizeof e);
         offset += storedLength(p.section.length);
     }
-    h.checksum = checksum(index);
+    h.checksum = indexChecksum(h, index);
     if (!writeAll(fd, reinterpret_cast<const char*>(&h), sizeof h) ||
         !writeAll(fd, index.data(), index.size()))
         return false;

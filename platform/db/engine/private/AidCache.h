@@ -11,19 +11,33 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace db {
 
 // What a cache of search aids belongs to: one version of one table file, read in one code page.
-// An entry is served only when every part equals what the file on disk is now.
+// An entry is served only when its key equals, byte for byte and as a whole, what the file on disk
+// is now: a field added to Fields is written and compared with the rest, with no other edit.
 struct AidKey {
-    FileIdentity identity;
-    CodePage codePage = CodePage::Cp1251;
-    std::uint32_t recordCount = 0;
-    std::uint32_t recordLength = 0;
+    struct Fields {
+        FileIdentity identity;
+        std::uint32_t recordCount = 0;
+        std::uint32_t recordLength = 0;
+        CodePage codePage = CodePage::Cp1251;
+        std::uint32_t zero = 0; // fills the struct to a multiple of 8 bytes: it has no padding
+    };
+    static_assert(std::has_unique_object_representations_v<Fields>,
+                  "the key is compared as bytes: padding would make equal keys differ");
+
+    Fields fields;
     std::string header; // the table's header bytes, field descriptors included
+
+    // The key of the table's file as it was opened.
+    static AidKey of(const DbfTable& table);
+    // The key as the cache file holds it: the fields' bytes, then the header's.
+    std::string bytes() const;
 };
 
 // The kinds of search aid a cache holds, one of each kind per column at most.
@@ -118,6 +132,7 @@ private:
 
     std::string path_; // empty: read-only
     AidKey key_;
+    std::string keyBytes_; // key_.bytes()
     int fd_ = -1;
     mutable std::map<SectionKey, Section> sections_; // those of the file read
     std::map<SectionKey, Added> added_;              // built by this process, not yet in that file

@@ -16,9 +16,6 @@ namespace db {
 namespace {
 
 constexpr std::uint32_t kSmallTable = 100'000;
-// Tables from this many records keep their aids in the cache: below it they cost less to build than
-// to read (a street list of sixty thousand names takes some 20 ms to sort at every start).
-constexpr std::uint32_t kCachedTable = 10'000;
 
 ColumnKind kindOf(char type) {
     switch (type) {
@@ -100,7 +97,7 @@ template <class Part> void inHalves(bool large, std::uint32_t n, Part part) {
 
 } // namespace
 
-TableVersion::TableVersion(std::shared_ptr<const DbfTable> table) : table_(std::move(table)) {
+TableVersion::TableVersion(std::shared_ptr<const DbfTable> table) : table_(std::move(table)), aids_(*table_) {
     if (table_->recordCount() > 0)
         records_ = table_->record(0);
     recordLength_ = std::size_t(table_->recordLength());
@@ -209,7 +206,7 @@ NumberColumn TableVersion::readNumbers(int column, std::uint32_t from, std::uint
     return values;
 }
 
-void TableVersion::buildNumbers(int column) const {
+NumberColumn TableVersion::buildNumbers(int column) const {
     // The deleted records are noted on the way, so that no later pass is needed for them.
     RecordSet deleted(table_->recordCount());
     std::array<std::optional<NumberColumn>, 2> halves;
@@ -218,9 +215,9 @@ void TableVersion::buildNumbers(int column) const {
     });
     if (halves[1])
         halves[0]->append(*halves[1]);
-    numbers_.emplace(column, std::move(*halves[0]));
     if (!deleted_)
         deleted_ = std::move(deleted);
+    return std::move(*halves[0]);
 }
 
 void TableVersion::keepUndeleted(RecordList& records) const {
@@ -248,59 +245,28 @@ void TableVersion::keepUndeleted(RecordList& records) const {
 }
 
 void TableVersion::saveAids() const {
-    if (aids_)
-        aids_->flush();
-}
-
-AidCache* TableVersion::aids() const {
-    if (!aidsOpened_) {
-        aidsOpened_ = true;
-        if (table_->recordCount() >= kCachedTable)
-            aids_ = std::make_unique<AidCache>(
-                table_->path(), AidKey{table_->identity(), table_->codePage(), table_->recordCount(),
-                                       std::uint32_t(recordLength_), std::string(table_->header())});
-    }
-    return aids_.get();
+    aids_.save();
 }
 
 const NumberColumn& TableVersion::numbers(int column) const {
-    if (const auto it = numbers_.find(column); it != numbers_.end())
-        return it->second;
-    AidCache* cache = aids();
-    if (cache) {
-        if (const auto length = cache->length(AidKind::NumberValues, column))
-            if (auto cached = NumberColumn::readStored(
-                    *length, table_->recordCount(), [&](std::span<char> head, std::span<char> values) {
-                        return cache->readInto(AidKind::NumberValues, column, {head, values});
-                    }))
-                return numbers_.emplace(column, std::move(*cached)).first->second;
-    }
-    buildNumbers(column);
-    const NumberColumn& built = numbers_.at(column);
-    if (cache) {
-        NumberColumn::Bytes bytes = built.toBytes();
-        cache->add(AidKind::NumberValues, column, std::move(bytes.head), bytes.values);
-    }
-    return built;
+    return aids_.get<NumberValuesAid>(
+        column, [&] { return buildNumbers(column); }, table_->recordCount());
 }
 
 bool TableVersion::numbersAtHand(int column) const {
-    const AidCache* cache = aids();
-    return numbers_.contains(column) || (cache && cache->lists(AidKind::NumberValues, column));
+    return aids_.atHand<NumberValuesAid>(column);
 }
 
 const NumberColumn& TableVersion::indexedNumbers(int column) const {
     const NumberColumn& values = numbers(column);
-    if (indexed_[column] || !values.holdsWholeValues())
-        return values;
-    indexed_[column] = true;
-    AidCache* cache = aids();
-    auto cached = cache ? cache->readRecords(AidKind::NumberIndex, column) : std::nullopt;
-    if (!cached || !values.adoptIndex(std::move(*cached))) {
-        values.prepareIndex();
-        if (cache)
-            cache->addRecords(AidKind::NumberIndex, column, values.recordsInOrder());
-    }
+    if (values.holdsWholeValues())
+        aids_.get<NumberIndexAid>(
+            column,
+            [&] {
+                values.prepareIndex();
+                return NumberIndexAid::Value{&values};
+            },
+            values);
     return values;
 }
 
@@ -310,8 +276,8 @@ std::optional<RecordList> TableVersion::cachedRecordsWith(int column, double val
     // again, as the inner table of a join is: from then on its searches are made in memory.
     constexpr std::uint64_t kSearchedBytes = std::uint64_t(512) << 10;
     constexpr int kSearchesBeforeReading = 8;
-    const AidCache* cache = aids();
-    if (!cache || numbers_.contains(column))
+    const AidCache* cache = aids_.cache();
+    if (!cache || aids_.held<NumberValuesAid>(column))
         return std::nullopt;
     const auto valuesLength = cache->length(AidKind::NumberValues, column);
     const auto indexLength = cache->length(AidKind::NumberIndex, column);
@@ -328,34 +294,20 @@ std::optional<RecordList> TableVersion::cachedRecordsWith(int column, double val
 }
 
 NumberSample TableVersion::sampleNumbers(int column) const {
-    auto [it, added] = samples_.try_emplace(column);
-    if (!added)
-        return it->second;
-    AidCache* cache = aids();
-    if (!cache) {
-        // A table this small is read whole by a sample, as by building its number column, which
-        // its lookups want anyway: the column's own figures serve.
+    return aids_.get<SampleAid>(column, [&] {
+        // A sample's records lie all over the file, and reading them costs more than the statement
+        // that asked: it is kept in the aid cache. A table too small for one is read whole by a
+        // sample, as by building its number column, which its lookups want anyway: the column's own
+        // figures serve.
+        if (aids_.cache())
+            return sampleOf(column);
         try {
             const NumberColumn& values = numbers(column);
-            it->second = {values.indexes(), values.recordsPerValue()};
+            return NumberSample{values.indexes(), values.recordsPerValue()};
         } catch (const std::exception&) {
-            it->second = {}; // a column that cannot be read: the scan will say so
+            return NumberSample{}; // a column that cannot be read: the scan will say so
         }
-        return it->second;
-    }
-    // Kept in the aid cache too: the sample's records lie all over the file, and reading them
-    // costs more than the statement that asked.
-    std::array<double, 2> stored{}; // selective as 0 or 1, records per value
-    if (const auto bytes = cache->read(AidKind::Sample, column); bytes && bytes->size() == sizeof stored) {
-        std::memcpy(stored.data(), bytes->data(), sizeof stored);
-        it->second = {stored[0] != 0, stored[1]};
-        return it->second;
-    }
-    it->second = sampleOf(column);
-    stored = {it->second.selective ? 1.0 : 0.0, it->second.recordsPerValue};
-    cache->add(AidKind::Sample, column,
-               std::string(reinterpret_cast<const char*>(stored.data()), sizeof stored));
-    return it->second;
+    });
 }
 
 NumberSample TableVersion::sampleOf(int column) const {
@@ -522,25 +474,19 @@ RecordList TableVersion::descendingRecords(const RecordList& ascending, int colu
 }
 
 const RecordList& TableVersion::sortedRecords(int column, bool descending) const {
-    const int key = column * 2 + (descending ? 1 : 0);
-    if (const auto it = sortedRecords_.find(key); it != sortedRecords_.end())
-        return it->second;
-    if (descending)
-        return sortedRecords_.emplace(key, descendingRecords(sortedRecords(column, false), column))
-            .first->second;
-    AidCache* cache = aids();
-    if (auto cached = cache ? cache->readRecords(AidKind::Order, column) : std::nullopt)
-        return sortedRecords_.emplace(key, std::move(*cached)).first->second;
-    const RecordList& order = sortedRecords_.emplace(key, ascendingRecords(column)).first->second;
-    if (cache)
-        cache->addRecords(AidKind::Order, column, order);
-    return order;
+    const RecordList& ascending = aids_.get<OrderAid>(column, [&] { return ascendingRecords(column); });
+    if (!descending)
+        return ascending;
+    auto [it, added] = descendingRecords_.try_emplace(column);
+    if (added)
+        it->second = descendingRecords(ascending, column);
+    return it->second;
 }
 
 std::optional<TableVersion::OrderPart> TableVersion::cachedOrderPart(int column, std::uint32_t from,
                                                                      std::uint32_t count) const {
-    const AidCache* cache = aids();
-    if (!cache || sortedRecords_.contains(column * 2))
+    const AidCache* cache = aids_.cache();
+    if (!cache || aids_.held<OrderAid>(column))
         return std::nullopt;
     const auto total = cache->recordsIn(AidKind::Order, column);
     auto records = total ? cache->readRecords(AidKind::Order, column, from, count) : std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AidCache.h"
 #include "NumberColumn.h"
 #include "RecordSet.h"
+#include "SearchAids.h"
 #include "TextOrder.h"
 #include "db/dbf/DbfTable.h"
 
@@ -38,20 +38,11 @@ struct Column {
     bool integerType = false; // declared INTEGER: whole values read as integers
 };
 
-// What the planner knows of a numeric column before it is read: figures from a sample of records
-// spread over the table. Planning reads next to nothing this way, and plans the same whatever search
-// aids are built or cached.
-struct NumberSample {
-    bool selective = false;     // whether an index on the column pays (see NumberColumn::indexes)
-    double recordsPerValue = 0; // records that hold one value, on average
-};
-
 // One version of one table file as the engine sees it: its columns, and search aids built the first
 // time a search needs them. Replaced as a whole when the file changes on disk.
 //
-// The aids of a table of some size are kept between processes in the engine's aid cache (AidCache): an aid
-// is taken from it when it holds one for exactly this file, else built and added to it. Either way
-// the aid is the same, so a result never depends on the cache.
+// The aids of a table of some size are kept between processes in the engine's aid cache; SearchAids
+// gets them from there or has them built here.
 class TableVersion {
 public:
     explicit TableVersion(std::shared_ptr<const DbfTable> table);
@@ -127,7 +118,7 @@ public:
     void saveAids() const;
 
 private:
-    void buildNumbers(int column) const;
+    NumberColumn buildNumbers(int column) const;
     // The values of records [from, end) of a number column, the first at 0; notes the deleted ones.
     NumberColumn readNumbers(int column, std::uint32_t from, std::uint32_t end, RecordSet& deleted) const;
     // Removes the deleted records from an ascending list.
@@ -135,22 +126,17 @@ private:
     NumberSample sampleOf(int column) const;
     RecordList ascendingRecords(int column) const;
     RecordList descendingRecords(const RecordList& ascending, int column) const;
-    AidCache* aids() const; // the aid cache of a table of some size; none for a table of few records
 
 private:
     std::shared_ptr<const DbfTable> table_;
     const char* records_ = nullptr;
     std::size_t recordLength_ = 0;
     std::vector<Column> columns_;
-    mutable std::unordered_map<int, NumberColumn> numbers_;
-    mutable std::unordered_map<int, NumberSample> samples_;
-    mutable std::unordered_map<int, bool> indexed_; // numeric columns whose index is ready
+    mutable SearchAids aids_;
     mutable std::unordered_map<int, int> searches_; // cachedRecordsWith() calls that read the cache
-    mutable std::unique_ptr<AidCache> aids_;
-    mutable std::optional<RecordSet> deleted_; // once a pass noted them
-    mutable bool aidsOpened_ = false;
+    mutable std::optional<RecordSet> deleted_;      // once a pass noted them
     mutable std::unordered_map<int, RecordList> prefixes_;
-    mutable std::unordered_map<int, RecordList> sortedRecords_; // by column * 2 + descending
+    mutable std::unordered_map<int, RecordList> descendingRecords_;
     mutable std::unordered_map<int, std::unordered_map<std::string, std::vector<std::uint32_t>>> textIndexes_;
 };
 
