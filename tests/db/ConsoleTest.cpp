@@ -241,8 +241,8 @@ TEST_F(ConsoleTest, LeavesTheAidsItsStatementBuiltInTheCache) {
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome.path());
     const ConsoleRun r = runConsole({dir.path(), "select nom from tel"}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QFileInfoList files =
-        QDir(cacheHome.filePath(QStringLiteral("kvarsel"))).entryInfoList(QDir::Files);
+    const QFileInfoList files = QDir(cacheHome.filePath(QStringLiteral("kvarsel")))
+                                    .entryInfoList({QStringLiteral("*.aids")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_GT(files[0].size(), 110'000 * 4) << "the numbers of NOM, four bytes each";
 }
