@@ -13,4 +13,8 @@ const std::string& Connection::folder() const {
     return engine_->folder();
 }
 
+void Connection::limitRunTime(std::chrono::milliseconds limit) {
+    engine_->limitRunTime(limit);
+}
+
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include "db/dbf/CodePage.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const std::string& folder() const; // absolute
+
+    // Each statement run from now on may run at most that long: one still running past it is
+    // stopped, and its fetch throws DbError saying so.
+    void limitRunTime(std::chrono::milliseconds limit);
 
     // What runs the statements (private/Engine.h): for the engine's own classes and its tests.
     Engine& engine() { return *engine_; }
