@@ -315,6 +315,7 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     constexpr std::size_t kBlock = 4096;
     const db::AidKey key{{{1, 2, 3, 4}, 1000, 8, db::CodePage::Cp1251}, std::string("HEADER\r", 7)};
     const std::string table = home.filePath(QStringLiteral("tel.DBF")).toStdString();
+    writeAll(QString::fromStdString(table), {}); // a table that exists: the cache's cleanup leaves its entry
     std::string body(10 * kBlock + 100, '\0'); // block k filled with 'a' + k; the last one short
     for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = char('a' + i / kBlock);

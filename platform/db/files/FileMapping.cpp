@@ -79,12 +79,14 @@ std::unique_ptr<FileMapping> FileMapping::open(const std::string& path) {
     }
     // The descriptor stays open: it tells whether the file opened is changed in place later.
     const FileIdentity identity = identityOf(st);
-    return std::unique_ptr<FileMapping>(
-        new FileMapping(file.release(), data, size, identity, !writesShowInTime(identity.mtimeNs)));
+    return std::unique_ptr<FileMapping>(new FileMapping(file.release(), data, size, identity,
+                                                        std::uint64_t(st.st_nlink),
+                                                        !writesShowInTime(identity.mtimeNs)));
 }
 
-FileMapping::FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, bool watchWrites)
-    : fd_(fd), data_(data), size_(size), identity_(identity),
+FileMapping::FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, std::uint64_t links,
+                         bool watchWrites)
+    : fd_(fd), data_(data), size_(size), identity_(identity), links_(links),
       watchSlot_(data ? MappedFaults::watch(data, size) : -1),
       changesWatch_(watchWrites ? FileChanges::watch(fd) : -1),
       writesAtOpen_(FileChanges::writes(changesWatch_)) {
@@ -152,6 +154,11 @@ bool FileMapping::lookChanged() const {
         return true;
     const FileIdentity now = identityOf(st);
     if (now.size != identity_.size || now.mtimeNs != identity_.mtimeNs)
+        return true;
+    // A write moves the change time even when the modification time is put back after it. So do a
+    // link made or removed, which leave the bytes alone: the file replaced by a rename keeps what
+    // was opened.
+    if (now.ctimeNs != identity_.ctimeNs && std::uint64_t(st.st_nlink) == links_)
         return true;
     // A rewrite within the clock's resolution keeps the time: the header tells the record count
     // and the date of the last update.

@@ -34,8 +34,8 @@ public:
     // A read of the bytes ran past the end of the file, which was cut short after it was mapped:
     // what was read since it happened is zeros, not the file (see MappedFaults).
     bool cutShort() const;
-    // The file opened is no longer as it was: written to, of another size or modification time,
-    // other header bytes, or cut short under a read.
+    // The file opened is no longer as it was: written to, of another size, modification time or
+    // change time, other header bytes, or cut short under a read.
     bool changedInPlace() const;
     // The part of changedInPlace() cheap enough to ask before each value read: written to or cut
     // short under a read. Where the kernel reports the file's writes (a file written so shortly
@@ -45,13 +45,15 @@ public:
 
 private:
     static constexpr std::size_t kHeaderBytes = 32;
-    FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, bool watchWrites);
+    FileMapping(int fd, void* data, std::size_t size, FileIdentity identity, std::uint64_t links,
+                bool watchWrites);
     bool reportedWrites() const; // the kernel reported writes since the open (watched files only)
     bool lookChanged() const;
     int fd_;
     void* data_;
     std::size_t size_;
     FileIdentity identity_;
+    std::uint64_t links_; // hard links to the file when opened
     int watchSlot_;
     int changesWatch_; // see FileChanges; -1 where the modification time tells every write
     std::uint64_t writesAtOpen_;

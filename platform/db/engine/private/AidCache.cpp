@@ -209,8 +209,34 @@ std::string_view bytesOf(const std::vector<std::uint64_t>& sums) {
 
 } // namespace
 
+namespace {
+
+// The checksum of seventeen runs of records of about a page each, spread evenly from the first
+// record to the last: seventeen reads of 4 KiB, some fifty microseconds at every start. The count is
+// odd, so that one run lies in the middle of the file.
+std::uint64_t fingerprintOf(const DbfTable& table) {
+    constexpr std::uint64_t kRuns = 17;
+    constexpr std::size_t kRunBytes = 4096;
+    const std::uint32_t records = table.recordCount();
+    const auto length = std::size_t(std::max(1, table.recordLength()));
+    if (records == 0)
+        return 0;
+    const auto perRun = std::uint32_t(std::clamp<std::size_t>(kRunBytes / length, 1, records));
+    std::string run(std::size_t(perRun) * length, '\0');
+    Checksum sum;
+    for (std::uint64_t k = 0; k < kRuns; ++k) {
+        table.copyRecords(std::uint32_t(std::uint64_t(records - perRun) * k / (kRuns - 1)), perRun,
+                          run.data());
+        sum.add(run);
+    }
+    return sum.value();
+}
+
+} // namespace
+
 AidKey AidKey::of(const DbfTable& table) {
-    return {{table.identity(), table.recordCount(), std::uint32_t(table.recordLength()), table.codePage()},
+    return {{table.identity(), table.recordCount(), std::uint32_t(table.recordLength()), table.codePage(), 0,
+             fingerprintOf(table)},
             std::string(table.header())};
 }
 

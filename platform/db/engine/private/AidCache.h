@@ -28,6 +28,9 @@ struct AidKey {
         std::uint32_t recordLength = 0;
         CodePage codePage = CodePage::Cp1251;
         std::uint32_t zero = 0; // fills the struct to a multiple of 8 bytes: it has no padding
+        // A checksum of a few pages of records spread over the file, the first and the last among
+        // them: bytes rewritten under an unchanged identity make another key.
+        std::uint64_t fingerprint = 0;
     };
     static_assert(std::has_unique_object_representations_v<Fields>,
                   "the key is compared as bytes: padding would make equal keys differ");
@@ -35,7 +38,8 @@ struct AidKey {
     Fields fields;
     std::string header; // the table's header bytes, field descriptors included
 
-    // The key of the table's file as it was opened.
+    // The key of the table's file as it was opened, its fingerprint read now. Throws DbError when
+    // the records cannot be read.
     static AidKey of(const DbfTable& table);
     // The key as the cache file holds it: the fields' bytes, then the header's.
     std::string bytes() const;

@@ -231,7 +231,10 @@ void Engine::synchronize() {
     for (const auto& [name, path] : found) {
         const FileIdentity identity = fileIdentity(path);
         const auto it = tables_.find(name);
-        if (it == tables_.end() || it->second.path != path || !(it->second.identity == identity))
+        // A version whose file changed in place is let go even when the file now looks as it did
+        // when opened: its aids may have been built from both.
+        if (it == tables_.end() || it->second.path != path || !(it->second.identity == identity) ||
+            (it->second.slot && it->second.slot->version->outdated()))
             changed[name] = identity;
     }
     for (const auto& [name, entry] : tables_)

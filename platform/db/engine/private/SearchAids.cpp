@@ -64,8 +64,16 @@ void SampleAid::write(AidCache& cache, int column, const NumberSample& sample) {
 AidCache* SearchAids::cache() const {
     if (!cacheOpened_) {
         cacheOpened_ = true;
-        if (table_.recordCount() >= kCachedTable)
-            cache_ = std::make_unique<AidCache>(table_.path(), AidKey::of(table_));
+        // The key's fingerprint is read from the file: it is the opened file's only if the file
+        // held still since it was opened. Else no cache serves, and what is built is refused.
+        if (table_.recordCount() >= kCachedTable) {
+            try {
+                if (AidKey key = AidKey::of(table_); !table_.changedInPlace())
+                    cache_ = std::make_unique<AidCache>(table_.path(), std::move(key));
+            } catch (const DbError&) {
+                // records that cannot be read: the scan will say so
+            }
+        }
     }
     return cache_.get();
 }

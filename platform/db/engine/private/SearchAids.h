@@ -2,6 +2,7 @@
 
 #include "AidCache.h"
 #include "NumberColumn.h"
+#include "TableChanged.h"
 #include "db/dbf/DbfTable.h"
 
 #include <memory>
@@ -63,9 +64,18 @@ struct SampleAid {
 // built, kept and added to the cache (written at the next save()). Either way the aid is the same,
 // so a result never depends on the cache. A table of few records has no cache: its aids cost less
 // to build than to read.
+//
+// An aid is kept only when the table held still while it was built: the file's identity and write
+// count as it was opened, before its first byte was read, are those it has after the build's last
+// (DbfTable::changedInPlace). An aid whose build saw a change may mix two files: it is neither kept
+// nor saved, and the build throws TableChanged.
 class SearchAids {
 public:
     explicit SearchAids(const DbfTable& table) : table_(table) {}
+
+    // What build() gives, when the table held still while it ran; else throws TableChanged. For
+    // the aids kept in memory alone, as for those get() keeps.
+    template <class Build> auto checked(const Build& build) const;
 
     // The aid of kind Kind for a column: `build()` makes it when neither memory nor the cache has
     // it. `inputs` are what the kind's read needs besides the cache.
@@ -100,9 +110,16 @@ const typename Kind::Value& SearchAids::get(int column, const Build& build, cons
     if (aids)
         if (auto cached = Kind::read(*aids, column, inputs...))
             return held.emplace(column, std::move(*cached)).first->second;
-    const typename Kind::Value& built = held.emplace(column, build()).first->second;
+    const typename Kind::Value& built = held.emplace(column, checked(build)).first->second;
     if (aids)
         Kind::write(*aids, column, built);
+    return built;
+}
+
+template <class Build> auto SearchAids::checked(const Build& build) const {
+    auto built = build();
+    if (table_.changedInPlace())
+        throw TableChanged(table_.path());
     return built;
 }
 

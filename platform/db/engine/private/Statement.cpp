@@ -10,9 +10,6 @@
 
 namespace db {
 
-TableChanged::TableChanged(const std::string& file)
-    : DbError(platform::fill("Table %1 changed while being read; run the search again", {file})) {}
-
 Statement::Statement(Engine& engine, sqlite3_stmt* stmt) : engine_(&engine), stmt_(stmt) {
     engine_->live_.insert(this);
 }
@@ -103,7 +100,7 @@ bool Statement::step() {
 
 std::string Statement::changedTable() const {
     for (const auto& version : read_)
-        if (version->table().changedInPlace())
+        if (version->outdated())
             return version->table().path();
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableChanged.h"
 #include "core/DbError.h"
 #include "db/engine/Result.h"
 
@@ -17,12 +18,6 @@ namespace db {
 
 class Engine;
 class TableVersion;
-
-// A table changed in place while a statement read it: the rows read may mix both files.
-class TableChanged : public DbError {
-public:
-    explicit TableChanged(const std::string& file);
-};
 
 // One prepared statement of an Engine. It lives while its result has rows left; the connection
 // may ask its owner to drain it (read every remaining row) before a table it reads is replaced.

@@ -1,5 +1,6 @@
 #include "TableVersion.h"
 
+#include "AidBuildEvents.h"
 #include "TextCollation.h"
 
 #include "core/TextFill.h"
@@ -176,6 +177,7 @@ void forEachRecord(const DbfTable& table, std::uint32_t from, std::uint32_t end,
         const char* record = block.data();
         for (std::uint32_t r = first; r < first + count; ++r, record += length)
             visit(record, r);
+        AidBuildEvents::current().blockRead(table);
     }
 }
 
@@ -216,7 +218,7 @@ NumberColumn TableVersion::buildNumbers(int column) const {
     if (halves[1])
         halves[0]->append(*halves[1]);
     if (!deleted_)
-        deleted_ = std::move(deleted);
+        deleted_ = aids_.checked([&] { return std::move(deleted); });
     return std::move(*halves[0]);
 }
 
@@ -233,14 +235,15 @@ void TableVersion::keepUndeleted(RecordList& records) const {
         });
         return;
     }
-    if (!deleted_) {
-        RecordSet deleted(table_->recordCount());
-        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
-            if (isDeleted(record))
-                deleted.add(r);
+    if (!deleted_)
+        deleted_ = aids_.checked([&] {
+            RecordSet deleted(table_->recordCount());
+            forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+                if (isDeleted(record))
+                    deleted.add(r);
+            });
+            return deleted;
         });
-        deleted_ = std::move(deleted);
-    }
     std::erase_if(records, [&](std::uint32_t r) { return deleted_->holds(r); });
 }
 
@@ -362,23 +365,24 @@ NumberSample TableVersion::sampleOf(int column) const {
 }
 
 const RecordList& TableVersion::prefixes(int column) const {
-    auto [it, added] = prefixes_.try_emplace(column);
-    if (added) {
-        const std::uint32_t n = table_->recordCount();
-        const Column& c = columns_[column];
-        const std::uint8_t* upper = likeKeyTable(table_->codePage());
-        const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
-        RecordList& packedOf = it->second; // a lambda may not capture a structured binding (clang 14)
-        packedOf.resize(n);
-        forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
-            std::uint32_t packed = 0;
-            for (std::size_t k = 0; k < width; ++k)
-                packed |= std::uint32_t(upper[static_cast<std::uint8_t>(record[c.offset + int(k)])])
-                          << (8 * k);
-            packedOf[r] = packed;
-        });
-    }
-    return it->second;
+    if (const auto it = prefixes_.find(column); it != prefixes_.end())
+        return it->second;
+    return prefixes_
+        .emplace(column, aids_.checked([&] {
+            const Column& c = columns_[column];
+            const std::uint8_t* upper = likeKeyTable(table_->codePage());
+            const std::size_t width = std::min<std::size_t>(std::size_t(c.length), 4);
+            RecordList packedOf(table_->recordCount());
+            forEachRecord(*table_, [&](const char* record, std::uint32_t r) {
+                std::uint32_t packed = 0;
+                for (std::size_t k = 0; k < width; ++k)
+                    packed |= std::uint32_t(upper[static_cast<std::uint8_t>(record[c.offset + int(k)])])
+                              << (8 * k);
+                packedOf[r] = packed;
+            });
+            return packedOf;
+        }))
+        .first->second;
 }
 
 TextField TableVersion::textField(int column) const {
@@ -477,10 +481,11 @@ const RecordList& TableVersion::sortedRecords(int column, bool descending) const
     const RecordList& ascending = aids_.get<OrderAid>(column, [&] { return ascendingRecords(column); });
     if (!descending)
         return ascending;
-    auto [it, added] = descendingRecords_.try_emplace(column);
-    if (added)
-        it->second = descendingRecords(ascending, column);
-    return it->second;
+    if (const auto it = descendingRecords_.find(column); it != descendingRecords_.end())
+        return it->second;
+    return descendingRecords_
+        .emplace(column, aids_.checked([&] { return descendingRecords(ascending, column); }))
+        .first->second;
 }
 
 std::optional<TableVersion::OrderPart> TableVersion::cachedOrderPart(int column, std::uint32_t from,
@@ -497,13 +502,18 @@ std::optional<TableVersion::OrderPart> TableVersion::cachedOrderPart(int column,
 
 const std::vector<std::uint32_t>& TableVersion::recordsWithText(int column, std::string_view raw) const {
     static const std::vector<std::uint32_t> none;
-    auto [it, added] = textIndexes_.try_emplace(column);
-    if (added) {
-        const int field = columns_[column].field;
-        for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r)
-            if (!table_->isDeleted(r))
-                it->second[std::string(table_->raw(r, field))].push_back(r);
-    }
+    auto it = textIndexes_.find(column);
+    if (it == textIndexes_.end())
+        it = textIndexes_
+                 .emplace(column, aids_.checked([&] {
+                     std::unordered_map<std::string, std::vector<std::uint32_t>> index;
+                     const int field = columns_[column].field;
+                     for (std::uint32_t r = 0, n = table_->recordCount(); r < n; ++r)
+                         if (!table_->isDeleted(r))
+                             index[std::string(table_->raw(r, field))].push_back(r);
+                     return index;
+                 }))
+                 .first;
     const auto hit = it->second.find(std::string(raw));
     return hit == it->second.end() ? none : hit->second;
 }

@@ -48,6 +48,9 @@ public:
     explicit TableVersion(std::shared_ptr<const DbfTable> table);
 
     const DbfTable& table() const { return *table_; }
+    // The file opened no longer holds what this version read (DbfTable::changedInPlace): what was
+    // read from it since may mix two files.
+    bool outdated() const { return table_->changedInPlace(); }
     const std::vector<Column>& columns() const { return columns_; }
     // The CREATE TABLE statement that declares the columns to the engine.
     std::string schema() const;
