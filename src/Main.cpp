@@ -90,10 +90,7 @@ void TForm1::setUpWindow() {
     ui->Edit2->setCharCase(forms::CharCase::Upper);
     ui->Edit19->setCharCase(forms::CharCase::Upper);
 
-    ui->DBGrid1->setColumns({
-        {QStringLiteral("NOM"), QStringLiteral("Номер"), 65, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("FM"), QStringLiteral("Фамилия"), 200, Qt::AlignHCenter, Qt::AlignLeft},
-    });
+    showGridColumns(ViewMode::Apartments);
     QFont titleFont(QStringLiteral("Lucida Sans Unicode"));
     titleFont.setPixelSize(12);
     ui->DBGrid1->setTitleFont(titleFont);
@@ -104,6 +101,17 @@ void TForm1::setUpWindow() {
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+// The result's second column is the subscriber's surname in one view and the enterprise's name
+// in the other; its title says which.
+void TForm1::showGridColumns(ViewMode view) {
+    const QString nameTitle =
+        view == ViewMode::Enterprises ? QStringLiteral("Предприятие") : QStringLiteral("Фамилия");
+    ui->DBGrid1->setColumns({
+        {QStringLiteral("NOM"), QStringLiteral("Номер"), 65, Qt::AlignHCenter, Qt::AlignHCenter},
+        {QStringLiteral("FM"), nameTitle, 200, Qt::AlignHCenter, Qt::AlignLeft},
+    });
 }
 
 void TForm1::setUpMenus() {
@@ -224,8 +232,8 @@ void TForm1::Button1Click() {
             forms::ShowMessage(noData);
             return;
         }
-        requireEnterpriseColumns(*dataModule_->Database1);
-        runSearch(buildEnterpriseStatement(criteria, sortOrder()));
+        runSearch(
+            buildEnterpriseStatement(criteria, sortOrder(), findEnterpriseColumns(*dataModule_->Database1)));
         return;
     }
     ClearDetails();
@@ -343,6 +351,7 @@ void TForm1::N4Click() {
     ui->Panel4->hide();
     ui->Panel7->show();
     viewItems_->check(ui->N4);
+    showGridColumns(ViewMode::Enterprises);
     ui->Edit18->setFocus();
 }
 
@@ -355,6 +364,7 @@ void TForm1::N5Click() {
     ui->Panel5->hide();
     ui->Panel7->show();
     viewItems_->check(ui->N5);
+    showGridColumns(ViewMode::Apartments);
     ui->Edit1->setFocus();
 }
 

@@ -1,6 +1,5 @@
 #include "EnterpriseSearchTest.h"
 
-#include "DbfWriter.h"
 #include "MainWindowHarness.h"
 
 #include "forms/TDBGrid.h"
@@ -197,21 +196,3 @@ void EnterpriseSearchTest::aViewSwitchFocusesTheFirstCriterion() {
     QCOMPARE(QApplication::focusWidget(), h.edit("Edit1"));
 }
 
-void EnterpriseSearchTest::aMissingColumnIsAnErrorNamingFileAndColumn() {
-    DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
-    dbfgen::DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
-                             {QStringLiteral("NAIM"), 'C', 40},
-                             {QStringLiteral("OTDEL"), 'C', 30},
-                             {QStringLiteral("N_UL"), 'N', 5},
-                             {QStringLiteral("DOM"), 'C', 10}});
-    table.addRecord({220001.0, QStringLiteral("ХЛЕБОЗАВОД"), QString(), 1, QStringLiteral("5")});
-    table.write(directory.folder() + QStringLiteral("/pred_tel.DBF"));
-
-    MainWindowHarness h(directory);
-    enter(h, {{}, "ХЛЕБ"});
-    h.click(h.button("Button1"));
-    QCOMPARE(h.errors().size(), 1);
-    QVERIFY2(h.errors().first().contains("pred_tel.DBF") && h.errors().first().contains("MESTO"),
-             qPrintable(h.errors().first()));
-    QVERIFY(!h.resultOpen());
-}

@@ -14,7 +14,8 @@ SampleSearch::SampleSearch(const QString& surname) {
 }
 
 SampleSearch::SampleSearch(const EnterpriseCriteria& criteria) {
-    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber));
+    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber,
+                                 EnterpriseColumns{})); // the sample has them all
 }
 
 void SampleSearch::run(const SearchStatement& statement) {
