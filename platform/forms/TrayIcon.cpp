@@ -29,7 +29,7 @@ TTrayIcon::~TTrayIcon() {
 void TTrayIcon::Minimize() {
     minimized_ = true;
     if (icon_)
-        window_->hide();
+        hideWindow();
     else
         window_->showMinimized();
 }
@@ -47,7 +47,15 @@ void TTrayIcon::setWindowVisible(bool visible) {
     if (visible)
         showWindowIfDue();
     else
-        window_->hide();
+        hideWindow();
+}
+
+// Hiding a window takes the focus from the control that had it, and showing it again would give
+// it to the first control in the tab order: it goes back where it was instead.
+void TTrayIcon::hideWindow() {
+    if (QWidget* focused = window_->focusWidget())
+        focusBeforeHiding_ = focused;
+    window_->hide();
 }
 
 void TTrayIcon::showWindowIfDue() {
@@ -57,6 +65,9 @@ void TTrayIcon::showWindowIfDue() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    if (focusBeforeHiding_ && focusBeforeHiding_->isVisibleTo(window_) && focusBeforeHiding_->isEnabled())
+        focusBeforeHiding_->setFocus(Qt::ActiveWindowFocusReason);
+    focusBeforeHiding_.clear();
 }
 
 bool TTrayIcon::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
 
@@ -16,7 +17,7 @@ namespace forms {
 // The window is on screen when the application is not minimised and the window is not hidden
 // explicitly. Minimising the window with its title bar or the window manager minimises the
 // application. A double-click on the icon restores the application; the right button opens the
-// popup menu.
+// popup menu. A window that comes back has the focus where it was when it left.
 //
 // Where the desktop has no notification area the program still runs: there is no icon, a
 // minimised window keeps its task-bar button, and the window is never hidden explicitly, since
@@ -45,11 +46,13 @@ protected:
 private:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void showWindowIfDue();
+    void hideWindow();
 
     QWidget* window_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     bool minimized_ = false;
     bool windowVisible_ = true;
+    QPointer<QWidget> focusBeforeHiding_; // the control that had the focus when the window was hidden
 };
 
 } // namespace forms

@@ -336,6 +336,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--stub", required=True)
     parser.add_argument("--no-tray", action="store_true")
+    parser.add_argument("--openbox", action="store_true", help="--run under openbox, not the stub")
     parser.add_argument("--run", nargs=argparse.REMAINDER, help="a test program and its arguments")
     parser.add_argument("--scenario", choices=SCENARIOS)
     parser.add_argument("--app")
@@ -344,7 +345,8 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kv-desktop-tray-") as workdir:
         os.chmod(workdir, 0o700)
-        scenario = SCENARIOS[options.scenario] if options.scenario else Scenario(None, not options.no_tray)
+        scenario = SCENARIOS[options.scenario] if options.scenario else Scenario(
+            None, not options.no_tray, "openbox" if options.openbox else "stub")
         desktop = Desktop(workdir, options.stub, scenario.with_tray, scenario.window_manager)
         for name, value in scenario.env.items():
             if value is None:
