@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Help.h"
 #include "Kodyi.h"
+#include "NoData.h"
 #include "ProgramIcon.h"
 #include "RadioMenuItems.h"
 #include "ReportCommands.h"
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr int clockPeriodMs = 1000;
-
-const QString noData = QStringLiteral("Нет данных!!!");
 
 bool isNumberKey(QChar key) {
     switch (key.unicode()) {
@@ -229,7 +228,7 @@ void TForm1::Button1Click() {
         clearEnterpriseDetails();
         const EnterpriseCriteria criteria = enterpriseCriteria();
         if (criteria.isBlank()) {
-            forms::ShowMessage(noData);
+            forms::ShowMessage(kNoData);
             return;
         }
         runSearch(
@@ -241,7 +240,7 @@ void TForm1::Button1Click() {
     const SubscriberCriteria criteria = apartmentCriteria();
     const SearchStatement statement = buildSubscriberStatement(criteria, sortOrder());
     if (criteria.isBlank()) {
-        forms::ShowMessage(noData);
+        forms::ShowMessage(kNoData);
         return;
     }
     runSearch(statement);
@@ -352,6 +351,7 @@ void TForm1::N4Click() {
     ui->Panel7->show();
     viewItems_->check(ui->N4);
     showGridColumns(ViewMode::Enterprises);
+    reportCommands_->setList(ViewMode::Enterprises);
     ui->Edit18->setFocus();
 }
 
@@ -365,6 +365,7 @@ void TForm1::N5Click() {
     ui->Panel7->show();
     viewItems_->check(ui->N5);
     showGridColumns(ViewMode::Apartments);
+    reportCommands_->setList(ViewMode::Apartments);
     ui->Edit1->setFocus();
 }
 

@@ -8,8 +8,11 @@
 
 #include "forms/TDBGrid.h"
 #include "forms/TEdit.h"
+#include "report/RtfText.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
@@ -127,6 +130,39 @@ private slots:
                      errors.first().endsWith("column " + missing + "."),
                  qPrintable(errors.first()));
         QVERIFY(!h.resultOpen());
+    }
+
+    // "Сохранение" puts out the list of the view the result is from: the enterprises' with their
+    // departments, or the subscribers'.
+    void theSavedListIsThatOfTheView() {
+        DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
+        writePredTel(directory.folder(), {"NOM", "NAIM", "OTDEL", "MESTO", "N_UL", "DOM"});
+        MainWindowHarness h(directory);
+        QTemporaryDir out;
+        auto saved = [&](const QString& name) {
+            h.services().fileDialogs().answers.enqueue(out.filePath(name));
+            h.choose("N12");
+            QFile file(out.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        auto rtfText = [](const QString& text) {
+            QByteArray encoded;
+            report::rtf::appendText(encoded, text);
+            return encoded;
+        };
+        h.choose("N4");
+        h.type(h.edit("Edit19"), QStringLiteral("ХЛЕБ"));
+        h.click(h.button("Button1"));
+        const QByteArray enterprises = saved("enterprises.rtf");
+        QVERIFY(enterprises.contains(rtfText("Подразделение")));
+        QVERIFY(enterprises.contains(rtfText("БУХГАЛТЕРИЯ")));
+
+        h.choose("N5");
+        h.type(h.edit("Edit2"), QStringLiteral("И"));
+        h.click(h.button("Button1"));
+        const QByteArray subscribers = saved("subscribers.rtf");
+        QVERIFY(subscribers.contains(rtfText("ФИО")));
+        QVERIFY(!subscribers.contains(rtfText("Подразделение")));
     }
 
     // The grid's second column holds the enterprise's name in the enterprises view.
