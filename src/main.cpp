@@ -8,6 +8,7 @@
 #include "forms/ErrorBox.h"
 #include "forms/RussianQtTexts.h"
 #include "forms/WindowSearch.h"
+#include "report/Fonts.h"
 
 #include <cstdio>
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("TForm1"));
     forms::Application app(argc, argv);
     forms::installRussianQtTexts(app);
+    report::installSubstituteFaces();
     app.setWindowIcon(programIcon());
     // The program ends when the main window closes, not when the last visible window does: the
     // main window may be hidden in the tray while a modal window closes.
