@@ -1,0 +1,49 @@
+#include "DesktopSession.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <X11/Xlib.h>
+
+namespace forms {
+
+QString normalizedXDisplay(const QByteArray& name) {
+    const qsizetype colon = name.lastIndexOf(':');
+    if (colon < 0)
+        return QString::fromLocal8Bit(name);
+    QByteArray host = name.left(colon);
+    QByteArray number = name.mid(colon + 1);
+    if (const qsizetype dot = number.indexOf('.'); dot >= 0)
+        number.truncate(dot);
+    if (host == "unix")
+        host.clear();
+    return QString::fromLocal8Bit(host + ':' + number);
+}
+
+namespace {
+
+// libwayland's own rule: $WAYLAND_DISPLAY or "wayland-0", relative to $XDG_RUNTIME_DIR.
+QString waylandSocket() {
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (!QDir::isAbsolutePath(name))
+        name = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(name);
+    return QDir::cleanPath(name);
+}
+
+} // namespace
+
+DesktopSession DesktopSession::current() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        Display* display = x11 ? x11->display() : nullptr;
+        if (!display)
+            return {};
+        const QByteArray name = DisplayString(display);
+        return {QStringLiteral("x11 ") + normalizedXDisplay(name), name};
+    }
+    if (platform.startsWith(QLatin1String("wayland")))
+        return {QStringLiteral("wayland ") + waylandSocket(), qgetenv("DISPLAY")};
+    return {};
+}
+
+} // namespace forms
