@@ -1,6 +1,7 @@
 #include "DesktopSession.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <X11/Xlib.h>
 
@@ -39,7 +40,14 @@ DesktopSession DesktopSession::current() {
         if (!display)
             return {};
         const QByteArray name = DisplayString(display);
-        return {QStringLiteral("x11 ") + normalizedXDisplay(name), name};
+        // On a Wayland desktop an X11 client opens the session's Xwayland, $DISPLAY: the desktop is
+        // the compositor's, whose native clients hold the claim under its name.
+        const bool sessionXwayland = normalizedXDisplay(name) == normalizedXDisplay(qgetenv("DISPLAY")) &&
+                                     !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                                     QFileInfo(waylandSocket()).exists();
+        return {sessionXwayland ? QStringLiteral("wayland ") + waylandSocket()
+                                : QStringLiteral("x11 ") + normalizedXDisplay(name),
+                name};
     }
     if (platform.startsWith(QLatin1String("wayland")))
         return {QStringLiteral("wayland ") + waylandSocket(), qgetenv("DISPLAY")};
