@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "QueryRunner.h"
+#include "SearchStatement.h"
 #include "TestDirectory.h"
 #include "core/DbError.h"
 
@@ -10,11 +11,6 @@
 namespace {
 
 const QString kSelect = TDM1::Query1Statement().join(u'\n');
-
-// The surname pattern the search command builds from what the operator typed.
-QString surnamePattern(QString typed) {
-    return typed.replace(u'*', u'%').replace(u'?', u'_') + u'%';
-}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -39,8 +35,7 @@ class SurnameSearch : public EngineTest, public ::testing::WithParamInterface<Su
 
 TEST_P(SurnameSearch, FindsWhatThePatternMatches) {
     const QString typed = QString::fromUtf8(GetParam().typed);
-    EXPECT_EQ(surnames(" and t.fm like ?", {surnamePattern(typed)}), GetParam().expected)
-        << typed.toStdString();
+    EXPECT_EQ(surnames(" and t.fm like ?", {namePattern(typed)}), GetParam().expected) << typed.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
