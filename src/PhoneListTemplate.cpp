@@ -113,13 +113,18 @@ TfrxBand pageFooter() {
         QStringLiteral("PageFooter1"), BandKind::PageFooter, 34.01577, {}, {authorship, pageNumber}};
 }
 
+// Both lists: the page, the title and the footer, with their own headings and row.
+report::ReportTemplate listWith(TfrxBand headings, TfrxBand row) {
+    report::ReportTemplate design;
+    design.page = page1();
+    design.bands = {reportTitle(), std::move(headings), std::move(row), pageFooter()};
+    return design;
+}
+
 } // namespace
 
 report::ReportTemplate create() {
-    report::ReportTemplate design;
-    design.page = page1();
-    design.bands = {reportTitle(), columnHeader(), masterData(), pageFooter()};
-    return design;
+    return listWith(columnHeader(), masterData());
 }
 
 namespace {
@@ -177,10 +182,7 @@ TfrxBand enterpriseRow() {
 } // namespace
 
 report::ReportTemplate createEnterpriseList() {
-    report::ReportTemplate design;
-    design.page = page1();
-    design.bands = {reportTitle(), enterpriseHeader(), enterpriseRow(), pageFooter()};
-    return design;
+    return listWith(enterpriseHeader(), enterpriseRow());
 }
 
 } // namespace PhoneListTemplate

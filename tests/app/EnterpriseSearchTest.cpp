@@ -195,4 +195,3 @@ void EnterpriseSearchTest::aViewSwitchFocusesTheFirstCriterion() {
     h.choose("N5");
     QCOMPARE(QApplication::focusWidget(), h.edit("Edit1"));
 }
-
