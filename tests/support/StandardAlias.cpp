@@ -1,9 +1,31 @@
 #include "StandardAlias.h"
 
+#include "EnvironmentGuard.h"
+
 #include <QFile>
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace kvtest {
+namespace {
+
+const char* const configVariable = "KVARSEL_ENGINE_CONFIG";
+
+// The tables in use, the last used last, and the variable as it was before the first of them.
+// Tests run on one thread.
+struct TablesInUse {
+    std::vector<const StandardAlias*> tables;
+    std::unique_ptr<EnvironmentGuard> before;
+};
+
+TablesInUse& inUse() {
+    static TablesInUse tables;
+    return tables;
+}
+
+} // namespace
 
 StandardAlias::StandardAlias(const QString& folder) {
     QFile ini(file());
@@ -12,10 +34,25 @@ StandardAlias::StandardAlias(const QString& folder) {
     ini.write(QStringLiteral("[STANDARD1]\npath=%1\n").arg(folder).toUtf8());
 }
 
+StandardAlias::~StandardAlias() {
+    TablesInUse& used = inUse();
+    const auto place = std::find(used.tables.begin(), used.tables.end(), this);
+    if (place == used.tables.end())
+        return;
+    used.tables.erase(place);
+    if (used.tables.empty())
+        used.before.reset();
+    else if (qgetenv(configVariable) == QFile::encodeName(file()))
+        qputenv(configVariable, QFile::encodeName(used.tables.back()->file()));
+}
+
 void StandardAlias::use() {
-    if (!restore_)
-        restore_.emplace(QList<QByteArray>{"KVARSEL_ENGINE_CONFIG"});
-    qputenv("KVARSEL_ENGINE_CONFIG", QFile::encodeName(file()));
+    TablesInUse& used = inUse();
+    if (used.tables.empty())
+        used.before = std::make_unique<EnvironmentGuard>(QList<QByteArray>{configVariable});
+    std::erase(used.tables, this);
+    used.tables.push_back(this);
+    qputenv(configVariable, QFile::encodeName(file()));
 }
 
 } // namespace kvtest

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "EnvironmentGuard.h"
-
 #include <QString>
 #include <QTemporaryDir>
-#include <optional>
 
 namespace kvtest {
 
@@ -12,6 +9,7 @@ namespace kvtest {
 class StandardAlias {
 public:
     explicit StandardAlias(const QString& folder);
+    ~StandardAlias();
     StandardAlias(const StandardAlias&) = delete;
     StandardAlias& operator=(const StandardAlias&) = delete;
 
@@ -19,14 +17,14 @@ public:
     // that writes other aliases into it.
     QString file() const { return dir_.filePath(QStringLiteral("engine.ini")); }
 
-    // Names this table in KVARSEL_ENGINE_CONFIG for the data modules created from now on. The
-    // variable is put back as it was before the first use when this goes: tables used one after
-    // the other go in the opposite order.
+    // Names this table in KVARSEL_ENGINE_CONFIG for the data modules created from now on. When a
+    // table the variable names goes, it names the last used of those still here, and once the
+    // last of them goes, what it said before the first use: whatever order they go in, it never
+    // names a table that is gone.
     void use();
 
 private:
     QTemporaryDir dir_;
-    std::optional<EnvironmentGuard> restore_;
 };
 
 } // namespace kvtest
