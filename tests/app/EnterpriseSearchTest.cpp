@@ -1,6 +1,5 @@
 #include "EnterpriseSearchTest.h"
 
-#include "DbfWriter.h"
 #include "MainWindowHarness.h"
 
 #include "forms/TDBGrid.h"
@@ -198,13 +197,13 @@ void EnterpriseSearchTest::aViewSwitchFocusesTheFirstCriterion() {
 
 void EnterpriseSearchTest::aMissingColumnIsAnErrorNamingFileAndColumn() {
     const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
-    dbfgen::DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
-                             {QStringLiteral("NAIM"), 'C', 40},
-                             {QStringLiteral("OTDEL"), 'C', 30},
-                             {QStringLiteral("N_UL"), 'N', 5},
-                             {QStringLiteral("DOM"), 'C', 10}});
-    table.addRecord({220001.0, QStringLiteral("ХЛЕБОЗАВОД"), QString(), 1, QStringLiteral("5")});
-    table.write(directory->file(QStringLiteral("pred_tel.DBF")));
+    directory->writeTable(QStringLiteral("pred_tel"),
+                          {{QStringLiteral("NOM"), 'N', 7},
+                           {QStringLiteral("NAIM"), 'C', 40},
+                           {QStringLiteral("OTDEL"), 'C', 30},
+                           {QStringLiteral("N_UL"), 'N', 5},
+                           {QStringLiteral("DOM"), 'C', 10}},
+                          {{220001.0, QStringLiteral("ХЛЕБОЗАВОД"), QString(), 1, QStringLiteral("5")}});
 
     MainWindowHarness h(*directory);
     enter(h, {{}, "ХЛЕБ"});
