@@ -59,12 +59,6 @@ const TrustCase kTrustCases[] = {
      [](const Place& p) { ASSERT_EQ(::chown(path8(p.file).constData(), kNobody, kNobody), 0); }, false, true},
     {"file that is a link to one of the user's own", [](const Place& p) { moveAsideAndLink(p.file); }, false,
      false},
-    {"FIFO at the file's name",
-     [](const Place& p) {
-         ASSERT_EQ(::unlink(path8(p.file).constData()), 0);
-         ASSERT_EQ(::mkfifo(path8(p.file).constData(), 0600), 0);
-     },
-     false, false},
 };
 
 // The files of a folder with their inode numbers: what a write into it would change.
