@@ -83,7 +83,9 @@ TEST(CacheTrust, ACacheThatIsNotTheUsersOwnIsNeitherReadNorWrittenInto) {
         ASSERT_TRUE(home.isValid());
         qputenv("XDG_CACHE_HOME", path8(home.path()));
         const db::AidKey key{{1, 2, 3, 4}, db::CodePage::Cp1251, 1000, 8, std::string("HEADER\r", 7)};
+        // The table exists, or the cleanup started by the first write would remove its entries.
         const std::string table = home.filePath(QStringLiteral("tel.DBF")).toStdString();
+        QFile(QString::fromStdString(table)).open(QIODevice::WriteOnly);
         const Place place{QString::fromStdString(db::AidCache::folder()),
                           QString::fromStdString(db::AidCache::fileFor(table, key.codePage))};
         {
