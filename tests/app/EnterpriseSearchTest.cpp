@@ -13,7 +13,6 @@
 #include <QTest>
 #include <string_view>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -55,7 +54,7 @@ QStringList enterpriseDetails(MainWindowHarness& h) {
 Q_DECLARE_METATYPE(Typed)
 
 void EnterpriseSearchTest::initTestCase() {
-    directory_ = DirectoryFixture::standard();
+    directory_ = apptest::standardDirectory();
 }
 
 void EnterpriseSearchTest::cleanupTestCase() {
@@ -147,7 +146,7 @@ void EnterpriseSearchTest::detailsFollowTheSearchAndTheGrid() {
 
 // As in the apartments view: the four edits empty and the street list on the street of key 0.
 void EnterpriseSearchTest::refusesWithoutCriteria() {
-    const auto withStreetZero = DirectoryFixture::withStreetZero();
+    const auto withStreetZero = apptest::directoryWithStreetZero();
     MainWindowHarness h(*withStreetZero);
     enter(h, {});
     h.click(h.button("Button1"));

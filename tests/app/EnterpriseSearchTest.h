@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DirectoryFixture.h"
+#include "SearchDirectories.h"
 
 #include <QObject>
 #include <memory>
@@ -23,5 +23,5 @@ private slots:
     void aViewSwitchFocusesTheFirstCriterion();
 
 private:
-    std::unique_ptr<apptest::DirectoryFixture> directory_;
+    std::unique_ptr<kvtest::TestDirectory> directory_;
 };

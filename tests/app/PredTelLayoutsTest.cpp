@@ -1,9 +1,8 @@
 // The enterprises view over the layouts of pred_tel real directories use: the name in NAIM or in
 // NAME, with or without OTDEL and MESTO. A layout without a column the search cannot do without is
 // an error naming the file and the column.
-#include "DbfWriter.h"
-#include "DirectoryFixture.h"
 #include "MainWindowHarness.h"
+#include "SearchDirectories.h"
 #include "WidgetTestMain.h"
 
 #include "forms/TDBGrid.h"
@@ -14,14 +13,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
 
 // Two phones of one enterprise on street 1 (МИРА), in rooms 101 and 202, in the columns a layout
 // names; a column the layout lacks is not written.
-void writePredTel(const QString& folder, const QStringList& layout) {
+void writePredTel(kvtest::TestDirectory& directory, const QStringList& layout) {
     const std::vector<dbfgen::FieldSpec> all{
         {QStringLiteral("NOM"), 'N', 7},    {QStringLiteral("NAIM"), 'C', 40},
         {QStringLiteral("NAME"), 'C', 40},  {QStringLiteral("OTDEL"), 'C', 30},
@@ -42,7 +40,7 @@ void writePredTel(const QString& folder, const QStringList& layout) {
                                        1,
                                        QStringLiteral("5")};
     std::vector<dbfgen::FieldSpec> fields;
-    std::vector<QVariant> rows[2];
+    std::vector<std::vector<QVariant>> rows(2);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!layout.contains(all[i].name))
             continue;
@@ -50,10 +48,7 @@ void writePredTel(const QString& folder, const QStringList& layout) {
         rows[0].push_back(first[i]);
         rows[1].push_back(second[i]);
     }
-    dbfgen::DbfWriter table(fields);
-    table.addRecord(rows[0]);
-    table.addRecord(rows[1]);
-    table.write(folder + QStringLiteral("/pred_tel.DBF"));
+    directory.writeTable(QStringLiteral("pred_tel"), fields, rows);
 }
 
 } // namespace
@@ -91,9 +86,9 @@ private slots:
         QFETCH(QString, typedPlace);
         QFETCH(QStringList, numbers);
         QFETCH(QStringList, details);
-        DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
-        writePredTel(directory.folder(), layout);
-        MainWindowHarness h(directory);
+        const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
+        writePredTel(*directory, layout);
+        MainWindowHarness h(*directory);
         h.choose("N4");
         if (!typedName.isEmpty())
             h.type(h.edit("Edit19"), typedName);
@@ -118,9 +113,9 @@ private slots:
     void aMissingColumnIsAnErrorNamingFileAndColumn() {
         QFETCH(QStringList, layout);
         QFETCH(QString, missing);
-        DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
-        writePredTel(directory.folder(), layout);
-        MainWindowHarness h(directory);
+        const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
+        writePredTel(*directory, layout);
+        MainWindowHarness h(*directory);
         h.choose("N4");
         h.type(h.edit("Edit18"), QStringLiteral("220001"));
         h.click(h.button("Button1"));
@@ -135,9 +130,9 @@ private slots:
     // "Сохранение" puts out the list of the view the result is from: the enterprises' with their
     // departments, or the subscribers'.
     void theSavedListIsThatOfTheView() {
-        DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
-        writePredTel(directory.folder(), {"NOM", "NAIM", "OTDEL", "MESTO", "N_UL", "DOM"});
-        MainWindowHarness h(directory);
+        const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
+        writePredTel(*directory, {"NOM", "NAIM", "OTDEL", "MESTO", "N_UL", "DOM"});
+        MainWindowHarness h(*directory);
         QTemporaryDir out;
         auto saved = [&](const QString& name) {
             h.services().fileDialogs().answers.enqueue(out.filePath(name));
@@ -167,8 +162,8 @@ private slots:
 
     // The grid's second column holds the enterprise's name in the enterprises view.
     void theGridTitleNamesWhatTheViewLists() {
-        DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
-        MainWindowHarness h(directory);
+        const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
+        MainWindowHarness h(*directory);
         auto title = [&] { return h.grid()->model()->headerData(1, Qt::Horizontal).toString(); };
         QCOMPARE(title(), QString("Фамилия"));
         h.choose("N4");

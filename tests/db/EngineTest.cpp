@@ -3,10 +3,12 @@
 #include "DataModule.h"
 #include "QueryRunner.h"
 #include "SearchStatement.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <gtest/gtest.h>
+
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -14,7 +16,7 @@ const QString kSelect = TDM1::Query1Statement().join(u'\n');
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : runner(dir.path()) { dir.writeStandard(); }
+    EngineTest() : runner(dir.path()) { writeStandard(dir); }
     QStringList surnames(const QString& where, const std::vector<QVariant>& params,
                          const QString& order = "t.fm") {
         QStringList result;

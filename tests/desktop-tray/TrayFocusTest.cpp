@@ -1,7 +1,7 @@
 // The main window on a real X display with a tray host, run by desktop_tray.py: the focus comes
 // back where it was when the window returns from the tray, by every path.
-#include "DirectoryFixture.h"
 #include "MainWindowHarness.h"
+#include "SearchDirectories.h"
 #include "WidgetTestMain.h"
 
 #include "Main.h"
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -79,7 +78,7 @@ private slots:
     void theFocusComesBackWhereItWas() {
         QFETCH(QStringList, away);
         QFETCH(QStringList, back);
-        const auto directory = DirectoryFixture::standard();
+        const auto directory = apptest::standardDirectory();
         MainWindowHarness h(*directory);
         QVERIFY(QTest::qWaitForWindowExposed(&h.window()));
         h.window().activateWindow();

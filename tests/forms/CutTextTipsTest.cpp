@@ -1,6 +1,6 @@
 // A text cut by the size of its read-only field or grid cell can be read whole in its tooltip;
 // the field and the cell keep their sizes, and a text that fits has no tooltip.
-#include "FixtureFolder.h"
+#include "TestDirectory.h"
 #include "WidgetTestMain.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -57,7 +57,7 @@ private slots:
     }
 
     void aGridCellShowsItsCutTextWhole() {
-        kvtest::FixtureFolder folder;
+        kvtest::TestDirectory folder;
         folder.writeTable("streets", {{"NOM", 'N', 7}, {"NAME", 'C', 40}},
                           {{1, longStreet}, {2, QStringLiteral("МИРА")}});
         const auto query = folder.query("select nom, name from streets order by nom");
