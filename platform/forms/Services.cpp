@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace forms {
 namespace {
@@ -39,6 +41,17 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// The list of files keeps its name column as wide as the dialog allows and sizes the other
+// columns (size, type, date) to what they hold, which would otherwise be cut.
+void showColumnsWhole(QFileDialog& dialog) {
+    for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 class QtFileDialogs : public FileDialogs {
 public:
     std::optional<QString> getSaveFileName(QWidget* parent, const SaveDialogOptions& options) override {
@@ -51,6 +64,7 @@ public:
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(options.defaultSuffix);
         dialog.setIconProvider(&icons);
+        showColumnsWhole(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();

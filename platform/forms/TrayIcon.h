@@ -2,10 +2,12 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
 
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace forms {
@@ -16,11 +18,13 @@ namespace forms {
 // The window is on screen when the application is not minimised and the window is not hidden
 // explicitly. Minimising the window with its title bar or the window manager minimises the
 // application. A double-click on the icon restores the application; the right button opens the
-// popup menu.
+// popup menu. A window that comes back has the focus where it was when it left.
 //
-// Where the desktop has no notification area the program still runs: there is no icon, a
+// The icon follows the notification area: one that appears after the program (a panel started
+// later, or restarted) gets the icon. While the desktop has none the program still runs: a
 // minimised window keeps its task-bar button, and the window is never hidden explicitly, since
-// nothing could bring it back.
+// nothing could bring it back; a window in the tray when the notification area goes away comes
+// back on screen.
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +40,8 @@ public:
     // The window's own visibility, independent of the application's minimised state.
     void setWindowVisible(bool visible);
 
-    bool hasIcon() const { return icon_ != nullptr; }
+    // Whether the icon is in a notification area now.
+    bool hasIcon() const { return trayPresent_; }
     bool isMinimized() const { return minimized_; }
 
 protected:
@@ -45,11 +50,16 @@ protected:
 private:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void showWindowIfDue();
+    void hideWindow();
+    void followNotificationArea();
 
     QWidget* window_;
     std::unique_ptr<QSystemTrayIcon> icon_;
+    QTimer* trayWatch_;
+    bool trayPresent_ = false;
     bool minimized_ = false;
     bool windowVisible_ = true;
+    QPointer<QWidget> focusBeforeHiding_; // the control that had the focus when the window was hidden
 };
 
 } // namespace forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DirectoryFixture.h"
+#include "SearchDirectories.h"
 
 #include <QObject>
 #include <memory>
@@ -21,8 +21,7 @@ private slots:
     void nothingFoundLeavesThePanelEmptyWithoutAMessage();
     void resetAndViewSwitchesEmptyThePanel();
     void aViewSwitchFocusesTheFirstCriterion();
-    void aMissingColumnIsAnErrorNamingFileAndColumn();
 
 private:
-    std::unique_ptr<apptest::DirectoryFixture> directory_;
+    std::unique_ptr<kvtest::TestDirectory> directory_;
 };

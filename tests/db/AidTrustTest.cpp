@@ -9,8 +9,8 @@
 #include "Engine.h"
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
+#include "StandardDirectory.h"
 #include "Statement.h"
-#include "TestDirectory.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/dbf/DbfTable.h"
@@ -24,6 +24,11 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+using kvtest::replaceFile;
+using kvtest::SubscriberRow;
+using kvtest::telBytes;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -103,7 +108,7 @@ class AidTrustTest : public ::testing::Test {
 protected:
     AidTrustTest() {
         qputenv("XDG_CACHE_HOME", path8(cacheHome.path()));
-        dir.writeStandard();
+        writeStandard(dir);
         replaceFile(tel(), original);
     }
     QString tel() const { return dir.file(QStringLiteral("tel.DBF")); }

@@ -1,21 +1,22 @@
 // The statements of the subscriber search and of the codes window over a small directory.
 
+#include "DataModule.h"
 #include "QueryRunner.h"
 #include "SearchStatement.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <gtest/gtest.h>
 
+using kvtest::TestDirectory;
+
 namespace {
 
-const QString kSelect =
-    QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech\n"
-                   "from tel t,ulica u \nwhere t.n_ul = u.n_ul");
+const QString kSelect = TDM1::Query1Statement().join(u'\n');
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : runner(dir.path()) { dir.writeStandard(); }
+    EngineTest() : runner(dir.path()) { writeStandard(dir); }
     QStringList surnames(const QString& where, const std::vector<QVariant>& params,
                          const QString& order = "t.fm") {
         QStringList result;

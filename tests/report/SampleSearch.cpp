@@ -5,26 +5,20 @@
 #include "PhoneListTemplate.h"
 #include "SubscriberStatement.h"
 
-#include <QFile>
-
 SampleSearch::SampleSearch(const QString& surname) {
     SubscriberCriteria criteria;
     criteria.surname = surname;
-    run(buildSubscriberStatement(criteria, SortOrder::ByNumber));
+    run(buildSubscriberStatement(criteria, SortOrder::ByNumber), PhoneListTemplate::create());
 }
 
 SampleSearch::SampleSearch(const EnterpriseCriteria& criteria) {
-    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber));
+    // The sample's pred_tel has every column.
+    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber, EnterpriseColumns{}),
+        PhoneListTemplate::createEnterpriseList());
 }
 
-void SampleSearch::run(const SearchStatement& statement) {
-    const QString aliasFile = config_.filePath(QStringLiteral("engine.ini"));
-    QFile ini(aliasFile);
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write(QStringLiteral("[STANDARD1]\npath=%1\n").arg(QStringLiteral(KVARSEL_SAMPLE_DIR)).toUtf8());
-    }
-    ini.close();
-    qputenv("KVARSEL_ENGINE_CONFIG", aliasFile.toLocal8Bit());
+void SampleSearch::run(const SearchStatement& statement, report::ReportTemplate design) {
+    alias_.use();
     dataModule_ = std::make_unique<TDM1>();
 
     db::TQuery& query = *dataModule_->Query1;
@@ -35,7 +29,7 @@ void SampleSearch::run(const SearchStatement& statement) {
     link.setUserName(PhoneListTemplate::kDataSetName);
     link.setDataSource(dataModule_->DataSource1);
     link.setRangeBegin(report::RangeBegin::rbCurrent);
-    report.setDesign(PhoneListTemplate::create());
+    report.setDesign(std::move(design));
     report.addDataSet(&link);
 }
 
