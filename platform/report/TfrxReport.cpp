@@ -108,7 +108,8 @@ bool TfrxReport::Print(int currentPage) {
     if (!PrintDialogs::instance().choose(owner_, printer, pages_->count())) {
         return false;
     }
-    PagePrinter::print(printer, *pages_, currentPage);
+    PagePrinter::keepReportPaper(printer, design_.page);
+    PagePrinter::print(printer, *pages_, design_.page, currentPage);
     return true;
 }
 
