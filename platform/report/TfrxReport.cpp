@@ -105,7 +105,7 @@ bool TfrxReport::Print(int currentPage) {
     finishLayout();
     QPrinter printer(QPrinter::HighResolution);
     PagePrinter::setUp(printer, design_.page);
-    if (!PrintDialogs::instance().choose(owner_, printer, pages_->count())) {
+    if (!Services::printDialogs().choose(owner_, printer, pages_->count())) {
         return false;
     }
     PagePrinter::keepReportPaper(printer, design_.page);
