@@ -7,6 +7,8 @@
 # Usage: command-line.sh VERSION KVARSEL KVARSEL_SQL KVARSEL_GEN
 set -euo pipefail
 version=$1 kvarsel=$2 sql=$3 gen=$4
+# A build's version holds "+" and ".", which the patterns below take literally.
+version=$(printf '%s' "$version" | sed 's/[.+]/\\&/g')
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 passed=0 failed=0
