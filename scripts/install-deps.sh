@@ -12,7 +12,7 @@ build=(
   qt6-base-dev qt6-base-dev-tools libxcb1-dev libx11-dev libsqlite3-dev
 )
 packaging=(dpkg-dev file librsvg2-bin ccache)
-runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
+runtime=(qt6-qpa-plugins libqt6svg6 fonts-urw-base35 fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
 checks=(
   clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer openbox

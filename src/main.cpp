@@ -6,6 +6,7 @@
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
 #include "forms/RussianQtTexts.h"
+#include "forms/ScreenReaderName.h"
 #include "forms/SingleCopy.h"
 
 #include <cstdio>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     if (!singleCopy)
         return 0;
     forms::installRussianQtTexts(app);
+    forms::nameTheApplicationForScreenReaders();
     app.setWindowIcon(programIcon());
     // The program ends when the main window closes, not when the last visible window does: the
     // main window may be hidden in the tray while a modal window closes.

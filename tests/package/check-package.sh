@@ -83,7 +83,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | sort >"$s
 sort "$here/expected-files.txt" | grep -v '^#' >"$scratch/expected"
 if diff -u "$scratch/expected" "$scratch/files"; then pass; else fail "file list differs (- expected, + package)"; fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6printsupport6 libsqlite3-0 qt6-qpa-plugins fonts-urw-base35 \
+for dep in libqt6widgets6 libqt6printsupport6 libsqlite3-0 qt6-qpa-plugins libqt6svg6 fonts-urw-base35 \
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
   if [[ ", $depends," == *", $dep"[\ ,]* ]]; then pass; else fail "Depends lacks $dep: $depends"; fi
 done

@@ -40,5 +40,15 @@ check "$sql" --version "^kvarsel-sql $version\$"
 check "$gen" --help 'Usage: .*kvarsel-gen'
 check "$gen" --version "^kvarsel-gen $version\$"
 
+# An option with more after it is refused, not taken for an alias.
+rc=0
+(cd "$scratch/cwd" && "$sql" --version extra) >"$scratch/out" 2>"$scratch/err" </dev/null || rc=$?
+if [ "$rc" = 1 ] && [ ! -s "$scratch/out" ] && grep -q -- '--version takes no other arguments' "$scratch/err"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: $sql --version extra (exit $rc): $(cat "$scratch/out" "$scratch/err")"
+fi
+
 echo "command line: $passed passed, $failed failed"
 [ "$failed" = 0 ]
