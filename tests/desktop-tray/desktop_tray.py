@@ -59,8 +59,10 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb",
                         XDG_RUNTIME_DIR=workdir, XDG_CONFIG_HOME=workdir,
                         KV_TRAY_HOST="1" if with_tray else "0")
-        # Without a session bus Qt embeds its icon the X11 way, into the tray host below.
+        # Without a session bus Qt embeds its icon the X11 way, into the tray host below. Nor is it
+        # a Wayland session's desktop, whatever the caller's session is.
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
         os.environ.update(DISPLAY=self.env["DISPLAY"])
         os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.x11 = ctypes.CDLL("libX11.so.6")
