@@ -8,6 +8,7 @@
 #include "forms/RussianQtTexts.h"
 #include "forms/ScreenReaderName.h"
 #include "forms/SingleCopy.h"
+#include "report/Fonts.h"
 
 #include <cstdio>
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     forms::installRussianQtTexts(app);
     forms::nameTheApplicationForScreenReaders();
+    report::installSubstituteFaces();
     app.setWindowIcon(programIcon());
     // The program ends when the main window closes, not when the last visible window does: the
     // main window may be hidden in the tray while a modal window closes.

@@ -84,7 +84,7 @@ sort "$here/expected-files.txt" | grep -v '^#' >"$scratch/expected"
 if diff -u "$scratch/expected" "$scratch/files"; then pass; else fail "file list differs (- expected, + package)"; fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 libqt6printsupport6 libsqlite3-0 qt6-qpa-plugins libqt6svg6 fonts-urw-base35 \
-  fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
+  fonts-paratype fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
   if [[ ", $depends," == *", $dep"[\ ,]* ]]; then pass; else fail "Depends lacks $dep: $depends"; fi
 done
 for tool in g++ cmake qt6-base-dev libgtest-dev xvfb libreoffice; do
