@@ -9,6 +9,9 @@ Xwayland) for Wayland, in a private runtime folder, so scenarios run in parallel
   wayland-second-start     a start while a copy runs ends with 0, leaves the copy running, and
                            also does with an activation token from the desktop
   display-argument         the display Qt opens (-display) is the one that counts, not $DISPLAY
+
+With --run instead of a scenario, a test program runs on weston as a Wayland client, with the
+compositor's protocol log in $KV_WESTON_LOG.
 """
 
 import argparse
@@ -78,11 +81,12 @@ class Servers:
         return display
 
     def weston(self):
-        """weston on the headless backend with Xwayland; returns its socket's name."""
+        """weston on the headless backend with Xwayland, logging the protocol; returns its socket's
+        name and Xwayland's display."""
         socket = "kv-wayland"
-        log = os.path.join(self.workdir, "weston.log")
+        self.weston_log = log = os.path.join(self.workdir, "weston.log")
         self.spawn(["weston", "--backend=headless-backend.so", "--use-pixman", "--xwayland", "--no-config",
-                    "--idle-time=0", f"--socket={socket}", f"--log={log}"])
+                    "--idle-time=0", f"--socket={socket}", f"--log={log}", "--debug", "--logger-scopes=log,proto"])
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
         wait_until("weston's socket", lambda: os.path.exists(path))
         # Xwayland's display is named in the log once the module has loaded.
@@ -203,13 +207,17 @@ SCENARIOS = {
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--scenario", choices=SCENARIOS, required=True)
-    parser.add_argument("--app", required=True)
+    parser.add_argument("--scenario", choices=SCENARIOS)
+    parser.add_argument("--app")
     parser.add_argument("--sample", required=True)
+    parser.add_argument("--run", nargs=argparse.REMAINDER, help="a test program and its arguments")
     options = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="kv-single-copy-") as workdir:
         servers = Servers(workdir, options.sample)
         try:
+            if options.run:
+                env = dict(wayland_env(servers), KV_WESTON_LOG=servers.weston_log)
+                return subprocess.run(options.run, env=env).returncode
             SCENARIOS[options.scenario](servers, options.app)
             print(f"PASS {options.scenario}")
             return 0
