@@ -21,24 +21,11 @@ import sys
 import tempfile
 import time
 
+from desktop_session import Failure, end_all, start_xvfb, wait_until
+
 TIMEOUT = 20.0
 DELAYS = (0.0, 0.005, 0.01, 0.02)
 ROUNDS = 3
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(what, predicate, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.02)
 
 
 class Servers:
@@ -65,15 +52,8 @@ class Servers:
 
     def xvfb(self):
         """A new Xvfb display with openbox on it; returns its name."""
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    "-noreset"], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        display = f":{number}"
+        xvfb, display = start_xvfb(["-noreset"])
+        self.processes.append(xvfb)
         env = dict(self.env, DISPLAY=display)
         self.spawn(["openbox", "--sm-disable"], env=env)
         wait_until("openbox", lambda: b"window id" in subprocess.run(
@@ -95,14 +75,7 @@ class Servers:
         return socket, line.rsplit(" ", 1)[1].strip()
 
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end_all(self.processes)
 
 
 def x11_windows(display, title="Ведара"):
