@@ -31,6 +31,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT # ended from outside (a test's time limit): cupsd and the queue's file go too
 mkdir -p "$work"/{etc,spool,cache,state,log,pdf}
 mkdir -m 1777 "$work/tmp"
 chmod 755 "$work" "$work/pdf"
