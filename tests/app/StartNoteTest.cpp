@@ -1,7 +1,7 @@
 // The window program, started as a process, says on standard error which alias table it read, or
 // that there is none, and which folder alias STANDARD1 names: an operator or an admin can tell
 // which directory a desk reads.
-#include "DirectoryFixture.h"
+#include "SearchDirectories.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +54,7 @@ private slots:
 
     void saysWhichTableAndFolder() {
         QFETCH(QString, place);
-        const apptest::DirectoryFixture directory(apptest::DirectoryFixture::streets(),
-                                                  apptest::DirectoryFixture::subscribers());
+        const auto directory = apptest::standardDirectory();
         QTemporaryDir scratch;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"KVARSEL_ENGINE_CONFIG", "XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
@@ -65,7 +64,7 @@ private slots:
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), scratch.filePath(QStringLiteral("system")));
         const QString table = place.isEmpty() ? QString() : scratch.filePath(place);
         if (!table.isEmpty())
-            copyTable(directory.aliasFile(), table);
+            copyTable(directory->aliasFile(), table);
         if (place.startsWith(QStringLiteral("elsewhere")))
             environment.insert(QStringLiteral("KVARSEL_ENGINE_CONFIG"), table);
 
@@ -81,7 +80,7 @@ private slots:
             QVERIFY2(note.startsWith(QStringLiteral("kvarsel: alias table %1;").arg(table)),
                      qPrintable(note));
             QVERIFY2(note.endsWith(QStringLiteral("alias STANDARD1 names the folder %1")
-                                       .arg(QDir::cleanPath(directory.folder()))),
+                                       .arg(QDir::cleanPath(directory->path()))),
                      qPrintable(note));
         }
     }

@@ -6,7 +6,7 @@
 #include "AidCache.h"
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QDir>
@@ -17,6 +17,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+
+using kvtest::RandomSubscribers;
+using kvtest::randomSubscribers;
+using kvtest::replaceFile;
+using kvtest::SubscriberRow;
+using kvtest::telBytes;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -98,7 +105,7 @@ class AidCacheTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         directory = new TestDirectory;
-        directory->writeStandard();
+        writeStandard(*directory);
         directory->writeTel(subscribers(5));
     }
     static void TearDownTestSuite() {

@@ -113,17 +113,18 @@ TEST_F(CacheCleanupTest, TheLeastRecentlyUsedGoUntilTheRestFitUnderTheCap) {
 }
 
 TEST_F(CacheCleanupTest, RunsAtMostOnceADayAndNeverBesideAnotherProcess) {
-    EXPECT_TRUE(db::CacheCleanup::runIfDue(*folder, {now}));
-    EXPECT_FALSE(db::CacheCleanup::runIfDue(*folder, {now + kHour}));
+    EXPECT_FALSE(db::CacheCleanup::runIfDue(*folder, {now})) << "a new folder is first cleaned a day later";
     EXPECT_TRUE(db::CacheCleanup::runIfDue(*folder, {now + kDay + kHour}));
+    EXPECT_FALSE(db::CacheCleanup::runIfDue(*folder, {now + kDay + 2 * kHour}));
+    EXPECT_TRUE(db::CacheCleanup::runIfDue(*folder, {now + 2 * kDay + 2 * kHour}));
 
     // Another process holds the lock: the cleanup is not waited for, it is left to that process.
     const int other = ::open(pathOf(db::CacheCleanup::kLockName).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_FALSE(db::CacheCleanup::runIfDue(*folder, {now + 3 * kDay}));
+    EXPECT_FALSE(db::CacheCleanup::runIfDue(*folder, {now + 4 * kDay}));
     ::close(other);
-    EXPECT_TRUE(db::CacheCleanup::runIfDue(*folder, {now + 3 * kDay}));
+    EXPECT_TRUE(db::CacheCleanup::runIfDue(*folder, {now + 4 * kDay}));
 }
 
 TEST_F(CacheCleanupTest, AFileWrittenInPlaceOfTheOneJudgedIsNotRemoved) {

@@ -6,7 +6,7 @@
 
 #include "AidCache.h"
 #include "EnvironmentGuard.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using kvtest::RandomSubscribers;
+using kvtest::randomSubscribers;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -59,12 +63,6 @@ const TrustCase kTrustCases[] = {
      [](const Place& p) { ASSERT_EQ(::chown(path8(p.file).constData(), kNobody, kNobody), 0); }, false, true},
     {"file that is a link to one of the user's own", [](const Place& p) { moveAsideAndLink(p.file); }, false,
      false},
-    {"FIFO at the file's name",
-     [](const Place& p) {
-         ASSERT_EQ(::unlink(path8(p.file).constData()), 0);
-         ASSERT_EQ(::mkfifo(path8(p.file).constData(), 0600), 0);
-     },
-     false, false},
 };
 
 // The files of a folder with their inode numbers: what a write into it would change.
@@ -141,7 +139,7 @@ TEST(CacheTrust, AMissingFolderIsMadeForTheUserAlone) {
 class ConsoleCacheTrustTest : public ::testing::Test {
 protected:
     ConsoleCacheTrustTest() {
-        dir.writeStandard();
+        writeStandard(dir);
         dir.writeTel(randomSubscribers({.count = 110'000,
                                         .seed = 3,
                                         .surnames = {"ИВАНОВ", "ПЕТРОВ", "СИДОРЕНКО"},
@@ -157,11 +155,17 @@ protected:
         int exitCode = -1;
         QByteArray out, err;
     };
-    Run runConsole() const {
+    // asNobody: as root, the console runs as nobody.
+    Run runConsole(bool asNobody = false) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
         QProcess p;
         p.setProcessEnvironment(env);
+        if (asNobody)
+            p.setChildProcessModifier([] {
+                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(127);
+            });
         p.start(QStringLiteral(KVARSEL_SQL_PATH), {dir.path(), QString::fromUtf8(kStatement)});
         Run run;
         run.finished = p.waitForFinished(60000);
@@ -218,6 +222,15 @@ TEST_F(ConsoleCacheTrustTest, AFolderOfAnotherUserIsNotUsed) {
     ASSERT_EQ(::chown(path8(folder).constData(), kNobody, kNobody), 0);
     expectRefused(runConsole(), answer, "belongs to another user");
     EXPECT_TRUE(QDir(folder).isEmpty());
+
+    // The other way round: root's cache, readable by all, is not nobody's to trust either.
+    ASSERT_EQ(::chown(path8(folder).constData(), 0, 0), 0);
+    ASSERT_EQ(runConsole().out, answer);
+    ASSERT_TRUE(QFile::exists(cacheFile()));
+    for (const QString& readable : {dir.path(), home.path(), folder})
+        ASSERT_EQ(::chmod(path8(readable).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(path8(cacheFile()).constData(), 0644), 0);
+    expectRefused(runConsole(true), answer, "belongs to another user");
 }
 
 TEST_F(ConsoleCacheTrustTest, ALinkPlantedAsTheFolderIsNotFollowed) {

@@ -1,6 +1,6 @@
 // kvarsel-sql run as a process: its output format and its exit codes.
 
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using kvtest::RandomSubscribers;
+using kvtest::randomSubscribers;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -23,7 +27,7 @@ struct ConsoleRun {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest() { dir.writeStandard(); }
+    ConsoleTest() { writeStandard(dir); }
     // asOtherUser: as root, the console runs as nobody, for whom a file of mode 0 is unreadable.
     ConsoleRun runConsole(const QStringList& args,
                           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),

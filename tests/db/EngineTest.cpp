@@ -2,10 +2,12 @@
 
 #include "QueryRunner.h"
 #include "SearchStatement.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <gtest/gtest.h>
+
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -15,7 +17,7 @@ const QString kSelect =
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : runner(dir.path()) { dir.writeStandard(); }
+    EngineTest() : runner(dir.path()) { writeStandard(dir); }
     QStringList surnames(const QString& where, const std::vector<QVariant>& params,
                          const QString& order = "t.fm") {
         QStringList result;

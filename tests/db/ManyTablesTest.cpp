@@ -3,7 +3,7 @@
 // A table cut short under a running statement is then an error naming it, never a signal.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 #include "db/Query.h"
 
@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using kvtest::replaceFile;
+using kvtest::SubscriberRow;
+using kvtest::telBytes;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -41,7 +46,7 @@ TEST(ManyTablesTest, ATableCutShortUnderAStatementIsAnErrorHoweverManyTablesTheF
     if (!allowDescriptors(kOtherTables + 256))
         GTEST_SKIP() << "too few file descriptors allowed";
     TestDirectory dir;
-    dir.writeStandard();
+    writeStandard(dir);
     const QByteArray small = telBytes(subscribers(3));
     for (int i = 0; i < kOtherTables; ++i)
         dir.writeBytes(QStringLiteral("a%1.DBF").arg(i, 4, 10, QLatin1Char('0')), small);

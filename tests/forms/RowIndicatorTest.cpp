@@ -1,6 +1,6 @@
 // The grid's row indicator as the operator sees it: a mark drawn in the row that is current, and in
 // no other, after the dataset moves, a click or an arrow key.
-#include "FixtureFolder.h"
+#include "TestDirectory.h"
 #include "WidgetTestMain.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -48,7 +48,7 @@ struct Grid {
         return marked;
     }
 
-    kvtest::FixtureFolder folder;
+    kvtest::TestDirectory folder;
     std::unique_ptr<db::TQuery> query;
     db::TDataSource source{nullptr, "DataSource"};
     forms::TDBGrid grid;

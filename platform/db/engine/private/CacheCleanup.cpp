@@ -71,8 +71,9 @@ bool tableIsGone(const std::string& path) {
            (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR));
 }
 
+// The lock file's modification time is that of the last cleanup.
 bool due(const struct stat& lock, std::time_t now) {
-    return lock.st_size == 0 || lock.st_mtim.tv_sec <= now - kDay;
+    return lock.st_mtim.tv_sec <= now - kDay;
 }
 
 } // namespace
@@ -149,7 +150,7 @@ bool CacheCleanup::runIfDue(const CacheFolder& folder, const Policy& policy) {
     if (::fstat(fd, &st) == 0 && folder.trusted(kLockName, st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstat(fd, &st) == 0 && due(st, policy.now)) {
         const timespec times[2] = {{policy.now, 0}, {policy.now, 0}};
-        if (::pwrite(fd, "\n", 1, 0) == 1 && ::futimens(fd, times) == 0) {
+        if (::futimens(fd, times) == 0) {
             run(folder, policy);
             ran = true;
         }
@@ -164,7 +165,18 @@ void CacheCleanup::startIfDue(const CacheFolder& folder) {
         return;
     struct stat lock {};
     const std::time_t now = std::time(nullptr);
-    if (::fstatat(folder.descriptor(), kLockName, &lock, AT_SYMLINK_NOFOLLOW) == 0 && !due(lock, now))
+    if (::fstatat(folder.descriptor(), kLockName, &lock, AT_SYMLINK_NOFOLLOW) != 0) {
+        // A folder without a lock file was just made, or by an engine without a cleanup: the lock
+        // file made now dates its first cleanup a day from now.
+        if (errno == ENOENT) {
+            const int fd = ::openat(folder.descriptor(), kLockName,
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        return;
+    }
+    if (!due(lock, now))
         return;
     if (started.exchange(true))
         return;

@@ -28,8 +28,8 @@ public:
 
     // When the folder's cleanup is due, starts it on a thread of its own; at most once a process.
     static void startIfDue(const CacheFolder& folder);
-    // Cleans the folder now when its last cleanup is a day old and no other process is cleaning it.
-    // Whether it ran.
+    // Cleans the folder now when its last cleanup is a day old and no other process is cleaning it
+    // (a folder is first cleaned a day after its lock file was made). Whether it ran.
     static bool runIfDue(const CacheFolder& folder, const Policy& policy);
     // Cleans the folder now.
     static void run(const CacheFolder& folder, const Policy& policy);

@@ -4,25 +4,12 @@
 #include "CacheFolder.h"
 #include "core/Paths.h"
 
-#include <cerrno>
 #include <unistd.h>
 
 namespace db {
 namespace {
 
 constexpr std::string_view kNoteSuffix = ".table";
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -44,8 +31,11 @@ bool CacheEntry::replace(const std::function<bool(int fd)>& write) const {
     if (empty())
         return false;
     const CacheFolder folder(folder_, true);
-    return folder.replace(noteOf(name_), [&](int fd) { return writeAll(fd, tablePath_); }) &&
-           folder.replace(name_, write);
+    // A few bytes to a new regular file: written whole at once, or not at all (a full disk).
+    const auto writeNote = [&](int fd) {
+        return ::write(fd, tablePath_.data(), tablePath_.size()) == ssize_t(tablePath_.size());
+    };
+    return folder.replace(noteOf(name_), writeNote) && folder.replace(name_, write);
 }
 
 std::string CacheEntry::noteOf(const std::string& name) {
