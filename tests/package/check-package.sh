@@ -163,6 +163,7 @@ apt-get -o DPkg::Lock::Timeout=300 install -y -q "$scratch/later.deb" >"$scratch
 expect "the version installed" "$(dpkg-query -W -f='${Version}' kvarsel)" "$later"
 expect "kvarsel --version after the upgrade" "$(kvarsel --version)" "Кварсель $later"
 expect "kvarsel-sql --version after the upgrade" "$(kvarsel-sql --version)" "kvarsel-sql $later"
+expect "kvarsel-gen --version after the upgrade" "$(kvarsel-gen --version)" "kvarsel-gen $later"
 
 echo "== removing it"
 apt-get -o DPkg::Lock::Timeout=300 remove -y -q kvarsel >"$scratch/apt.log" 2>&1 || cat "$scratch/apt.log"
