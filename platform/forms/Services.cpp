@@ -3,6 +3,8 @@
 #include "NameOnlyIconProvider.h"
 #include "TitleRoom.h"
 
+#include "core/Seam.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -71,29 +73,10 @@ public:
     }
 };
 
-// One slot per seam, filled with the real implementation on first use, so that a test that
-// replaces a seam always gets a real one back to restore.
-template <class Seam, class Real> class Slot {
-public:
-    Seam& get() {
-        if (!impl_)
-            impl_ = std::make_unique<Real>();
-        return *impl_;
-    }
-    std::unique_ptr<Seam> replace(std::unique_ptr<Seam> impl) {
-        get();
-        std::swap(impl_, impl);
-        return impl;
-    }
-
-private:
-    std::unique_ptr<Seam> impl_;
-};
-
-Slot<MessageBoxes, QtMessageBoxes> messageBoxesSlot;
-Slot<Beeper, SystemBeeper> beeperSlot;
-Slot<Clock, SystemClock> clockSlot;
-Slot<FileDialogs, QtFileDialogs> fileDialogsSlot;
+platform::Seam<MessageBoxes, QtMessageBoxes> messageBoxesSlot;
+platform::Seam<Beeper, SystemBeeper> beeperSlot;
+platform::Seam<Clock, SystemClock> clockSlot;
+platform::Seam<FileDialogs, QtFileDialogs> fileDialogsSlot;
 
 } // namespace
 
