@@ -17,10 +17,11 @@ class TField;
 // A statement over the directory and, while open, its result: a current row, movement,
 // bookmarks (row numbers) and field objects that read the current row.
 //
-// The result is fetched lazily in batches, so a million-row result opens at once. A row of a plain
-// query over the directory's tables is kept as the numbers of the records it came from, and its
-// values are read from the table files when asked for (the files as they were when the statement
-// ran); other rows are kept as packed copies of their values. Row numbers count from 0.
+// A cursor over the engine's Result (db/engine/Result.h), which runs the statement: the result is
+// fetched lazily in batches, so a million-row result opens at once, and a row of a plain query over
+// the directory's tables is kept as the numbers of the records it came from, its values read from
+// the table files when asked for (the files as they were when the statement ran); other rows are
+// kept as packed copies of their values. Row numbers count from 0.
 class TQuery : public QObject {
     Q_OBJECT
 public:
