@@ -94,6 +94,25 @@ TEST(LanguageDriver, AByteNoFormatDefinesOrAPageTheSystemCannotDecodeIsRefusedBy
                                    "cannot decode"));
 }
 
+TEST(LanguageDriver, OfDBase7IsAlsoItsNameWhereTheByteIsZero) {
+    const auto withDriver = [](const char* name) {
+        RawTable t;
+        t.family = Family::DBase7;
+        t.version = 0x04;
+        t.languageDriver = 0;
+        t.fields = {{"NAME", 'C', 6}};
+        t.records = {dbftest::record(t, {"\x80"})};
+        QByteArray b = t.bytes();
+        b.replace(32, int(std::strlen(name)), name);
+        return b;
+    };
+    EXPECT_EQ(DbfTable::openBytes(withDriver("DB866RU0").toStdString(), kName)->text(0, 0), "А");
+    EXPECT_EQ(DbfTable::openBytes(withDriver("DBWINRU0").toStdString(), kName)->codePage(), CodePage::Cp1251);
+    EXPECT_EQ(DbfTable::openBytes(withDriver("DBWINUS0").toStdString(), kName)->codePage(), CodePage::Cp1252);
+    EXPECT_THAT(errorOpening(withDriver("ACME")),
+                testing::HasSubstr("its language driver \"ACME\" names no code page"));
+}
+
 struct NameCase {
     const char* name;
     std::optional<int> codePage;

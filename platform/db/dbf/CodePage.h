@@ -27,6 +27,10 @@ std::optional<CodePage> codePageFromName(std::string_view name);
 // The code page a dBASE, FoxPro or Visual FoxPro language-driver byte stands for; empty for 0x00
 // (none declared) and for bytes none of them defines.
 std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte);
+// The code page of a dBASE 7 language driver's name (bytes 32 to 63 of its header), as the
+// language-driver byte's: "DB866RU0", "DB437US0" (the DOS page's number), "DBWINUS0", "DBWINWE0"
+// (Windows-1252), "DBWINRU0" (Windows-1251) and the other Windows ones. Empty for a name it cannot tell.
+std::optional<CodePage> codePageFromDriverName(std::string_view name);
 // "cp1251", "cp866", "utf-8", "iso-8859-1", "koi8-r", "mac-cyrillic", ...
 std::string_view codePageName(CodePage cp);
 // Whether this program can read text in the code page: the three directory pages and UTF-8 always,

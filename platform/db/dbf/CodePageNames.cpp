@@ -197,6 +197,35 @@ std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte) {
     return CodePage(at->codePage);
 }
 
+std::optional<CodePage> codePageFromDriverName(std::string_view text) {
+    std::string n;
+    for (const char c : utf8::trimBlanks(text))
+        n += asciiLower(c);
+    if (!n.starts_with("db"))
+        return std::nullopt;
+    const std::string_view rest = std::string_view(n).substr(2);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+        ++digits;
+    if (digits > 0) {
+        const auto number = wholeNumber(rest.substr(0, digits));
+        return number ? known(*number) : std::nullopt;
+    }
+    if (!rest.starts_with("win") || rest.size() < 5)
+        return std::nullopt;
+    struct Windows {
+        const char* language;
+        std::uint16_t codePage;
+    };
+    static constexpr Windows kWindows[] = {{"us", 1252}, {"we", 1252}, {"ru", 1251},
+                                           {"ee", 1250}, {"cz", 1250}, {"pl", 1250},
+                                           {"hu", 1250}, {"gr", 1253}, {"tr", 1254}};
+    for (const Windows& w : kWindows)
+        if (rest.substr(3, 2) == w.language)
+            return CodePage(w.codePage);
+    return std::nullopt;
+}
+
 std::string_view codePageName(CodePage cp) {
     const KnownCodePage* known = knownCodePage(cp);
     return known ? known->name : "an unknown code page";

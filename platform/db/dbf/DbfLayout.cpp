@@ -463,11 +463,33 @@ private:
         return sample;
     }
 
+    // dBASE 7 names its language driver in the header too, in printable ASCII; empty elsewhere.
+    std::string_view dBase7DriverName() const {
+        if (format_->family != Family::DBase7)
+            return {};
+        std::string_view name(reinterpret_cast<const char*>(bytes_) + 32, 32);
+        name = name.substr(0, name.find('\0'));
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
+        const bool printable =
+            std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
+        return printable ? name : std::string_view();
+    }
+
     CodePage chooseCodePage(std::optional<CodePage> declared) {
         CodePage cp = CodePage::Cp1251;
         std::string source;
         if (declared) {
             cp = *declared;
+        } else if (layout_.languageDriver == 0 && !dBase7DriverName().empty()) {
+            const auto named = codePageFromDriverName(dBase7DriverName());
+            if (!named)
+                unsupported(
+                    platform::fill("its language driver \"%1\" names no code page known here: name it "
+                                   "in a .cpg file beside the table or in the alias's codepage setting",
+                                   {std::string(dBase7DriverName())}));
+            cp = *named;
+            source = platform::fill(" (language driver %1)", {std::string(dBase7DriverName())});
         } else if (layout_.languageDriver == 0) {
             cp = guessCodePage(guessSample());
             layout_.codePageGuessed = true;
