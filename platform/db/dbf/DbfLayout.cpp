@@ -1,5 +1,6 @@
 #include "DbfLayout.h"
 
+#include "ByteOrder.h"
 #include "CodePageGuess.h"
 #include "FieldRules.h"
 #include "core/DbError.h"
@@ -13,13 +14,8 @@
 namespace db {
 namespace {
 
-std::uint16_t le16(const unsigned char* p) {
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
+using bytes::le16;
+using bytes::le32;
 
 std::string hexByte(std::uint8_t b) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -65,9 +61,9 @@ public:
         if (size_ < std::size_t(format_->fixedHeader))
             corrupt(platform::fill("the file is %1 bytes long, too short for a dBASE 7 header",
                                    {std::to_string(size_)}));
-        layout_.recordCount = le32(bytes_ + 4);
-        layout_.headerLength = le16(bytes_ + 8);
-        layout_.recordLength = le16(bytes_ + 10);
+        layout_.recordCount = le32(chars(4));
+        layout_.headerLength = le16(chars(8));
+        layout_.recordLength = le16(chars(10));
         layout_.languageDriver = bytes_[29];
 
         if (std::size_t(layout_.headerLength) > size_)
@@ -531,6 +527,8 @@ private:
             }
         }
     }
+
+    const char* chars(std::size_t at) const { return reinterpret_cast<const char*>(bytes_ + at); }
 
     const unsigned char* bytes_;
     std::size_t size_;

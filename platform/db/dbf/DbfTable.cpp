@@ -1,5 +1,6 @@
 #include "DbfTable.h"
 
+#include "ByteOrder.h"
 #include "CodePageFile.h"
 #include "DbfLayout.h"
 #include "MemoFile.h"
@@ -17,19 +18,10 @@
 namespace db {
 namespace {
 
-std::uint32_t le32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-}
-std::uint32_t be32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[3]) | std::uint32_t(b[2]) << 8 | std::uint32_t(b[1]) << 16 |
-           std::uint32_t(b[0]) << 24;
-}
-std::uint64_t le64(const char* p) {
-    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
-}
+using bytes::be32;
+using bytes::be64;
+using bytes::le32;
+using bytes::le64;
 
 bool isBinary(FieldReading r) {
     switch (r) {
@@ -43,10 +35,6 @@ bool isBinary(FieldReading r) {
     default:
         return true;
     }
-}
-
-std::uint64_t be64(const char* p) {
-    return std::uint64_t(be32(p)) << 32 | std::uint64_t(be32(p + 4));
 }
 
 // dBASE 7 keeps doubles so that their bytes sort as the numbers do: big-endian, the sign bit

@@ -1,5 +1,6 @@
 #include "MemoFile.h"
 
+#include "ByteOrder.h"
 #include "core/DbError.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
@@ -10,20 +11,12 @@
 namespace db {
 namespace {
 
+using bytes::be32;
+using bytes::le32;
+
 constexpr std::uint32_t kDBase4Signature = 0x0008FFFF; // FF FF 08 00, little-endian
 constexpr std::size_t kHeaderBlock = 512;
 constexpr char kDBase3End = 0x1A;
-
-std::uint32_t le32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-}
-std::uint32_t be32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[3]) | std::uint32_t(b[2]) << 8 | std::uint32_t(b[1]) << 16 |
-           std::uint32_t(b[0]) << 24;
-}
 
 bool isFile(const std::string& path) {
     struct stat st {};
