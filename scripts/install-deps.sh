@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program, the package and the tests need.
-# Usage: scripts/install-deps.sh [--package | --bench]
+# Usage: scripts/install-deps.sh [--run | --package | --bench]
+#   --run      only what building and running the program needs (scripts/run.sh)
 #   --package  only what scripts/package.sh needs to build the Debian package
 #   --bench    adds the tools the benchmark script compares against
 set -euo pipefail
@@ -9,10 +10,10 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
 build=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libxcb1-dev libsqlite3-dev
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev libsqlite3-dev libfontconfig-dev
 )
 packaging=(dpkg-dev file librsvg2-bin)
-runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
+runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-paratype fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
 checks=(
   clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer openbox
@@ -20,6 +21,7 @@ checks=(
   lintian desktop-file-utils appstream man-db
 )
 case "${1:-}" in
+  --run) packages=("${build[@]}" "${runtime[@]}") ;;
   --package) packages=("${build[@]}" "${packaging[@]}") ;;
   --bench) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}" sqlite3) ;;
   *) packages=("${build[@]}" "${packaging[@]}" "${runtime[@]}" "${checks[@]}") ;;

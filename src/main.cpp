@@ -4,19 +4,21 @@
 #include "ProgramIcon.h"
 
 #include "forms/Application.h"
-#include "forms/ComeForward.h"
 #include "forms/ErrorBox.h"
 #include "forms/RussianQtTexts.h"
-#include "forms/WindowSearch.h"
+#include "forms/SingleCopy.h"
+#include "report/Fonts.h"
 
 #include <cstdio>
 
 namespace {
 
-int run(forms::Application& app) {
+int run(forms::Application& app, const forms::SingleCopy& singleCopy) {
     const Program program;
     TForm1& mainWindow = program.mainWindow();
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A later start brings this window back as "Восстановить" does.
+    QObject::connect(&singleCopy, &forms::SingleCopy::asked, &mainWindow, &TForm1::N18Click);
     mainWindow.show();
     return app.exec();
 }
@@ -28,24 +30,24 @@ int main(int argc, char** argv) {
         std::fputs(answer->toUtf8().constData(), stdout);
         return 0;
     }
-    // A copy already on this desktop: ask it to come forward, and leave before anything opens.
-    if (const auto running =
-            forms::findTopLevelWindow(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара"))) {
-        forms::askToComeForward(*running);
-        return 0;
-    }
-
     // The application name is the main window's WM_CLASS class, by which a later start finds it.
     QApplication::setApplicationName(QStringLiteral("TForm1"));
     forms::Application app(argc, argv);
+    // A copy already on this desktop: ask it to come forward, and leave before a window or the
+    // directory opens. The desktop is the one the application object has just connected to.
+    const std::unique_ptr<forms::SingleCopy> singleCopy =
+        forms::SingleCopy::claim(QByteArrayLiteral("TForm1"), QStringLiteral("Ведара"));
+    if (!singleCopy)
+        return 0;
     forms::installRussianQtTexts(app);
+    report::installSubstituteFaces();
     app.setWindowIcon(programIcon());
     // The program ends when the main window closes, not when the last visible window does: the
     // main window may be hidden in the tray while a modal window closes.
     app.setQuitOnLastWindowClosed(false);
 
     try {
-        return run(app);
+        return run(app, *singleCopy);
     } catch (const std::exception& error) {
         forms::showErrorBox(&error);
     } catch (...) {

@@ -20,11 +20,11 @@ xcb_atom_t internRequestType(xcb_connection_t* c) {
 
 } // namespace
 
-void askToComeForward(quint32 window) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+void askToComeForward(const QByteArray& display, quint32 window) {
+    if (display.isEmpty())
         return;
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
-                                                                            &xcb_disconnect);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.constData(), nullptr), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return;

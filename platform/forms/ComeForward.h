@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QObject>
 
 class QWidget;
@@ -12,9 +13,9 @@ namespace forms {
 // a message sent with no event mask to the client that created the window, mapped or not, so it
 // reaches a window hidden in the tray as well.
 
-// Sends the request to `window`, over a connection of its own to the display in $DISPLAY. A
-// window that went away meanwhile, or no display, makes it do nothing.
-void askToComeForward(quint32 window);
+// Sends the request to `window`, over a connection of its own to the X display `display`. A
+// window that went away meanwhile, or a display that cannot be opened, makes it do nothing.
+void askToComeForward(const QByteArray& display, quint32 window);
 
 // Emits asked() each time a request reaches `window`, a top-level window of this program. Does
 // nothing where the platform is not X11.

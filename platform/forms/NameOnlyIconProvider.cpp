@@ -1,6 +1,7 @@
 #include "NameOnlyIconProvider.h"
 
 #include <QFileInfo>
+#include <QFileSystemModel>
 
 namespace forms {
 
@@ -16,6 +17,11 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const {
         return QFileIconProvider::type(info);
     const QMimeType mimeType = mimeTypes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
     return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
+}
+
+void useNameOnlyIcons(QObject& owner, NameOnlyIconProvider& icons) {
+    for (QFileSystemModel* model : owner.findChildren<QFileSystemModel*>())
+        model->setIconProvider(&icons);
 }
 
 } // namespace forms

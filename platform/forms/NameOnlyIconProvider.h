@@ -3,6 +3,8 @@
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 
+class QObject;
+
 namespace forms {
 
 // The icons and type names of a file dialog's entries, told from their names alone. Qt's own
@@ -18,5 +20,9 @@ public:
 private:
     QMimeDatabase mimeTypes_;
 };
+
+// Gives every file system model under `owner` (the model of a dialog's file name completer, say)
+// `icons`, which must outlive them: a completer lists what is typed as the dialog does.
+void useNameOnlyIcons(QObject& owner, NameOnlyIconProvider& icons);
 
 } // namespace forms

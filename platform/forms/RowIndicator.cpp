@@ -27,7 +27,11 @@ void RowIndicator::setCurrentRow(int row) {
 }
 
 void RowIndicator::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    // The style draws a section with a clip of its own, and puts back the clip region it found:
+    // with none set, that is an empty region, which would clip the mark away.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (logicalIndex != currentRow_)
         return;
     const QPoint centre = rect.center();

@@ -3,32 +3,64 @@
 #include "core/Exception.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 namespace forms {
 
+namespace {
+
+// How often the program looks for a notification area that came or went: no desktop announces
+// one to a program that did not place an icon in it yet.
+constexpr int trayWatchMs = 1000;
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
 TTrayIcon::TTrayIcon(QWidget* mainWindow, QMenu* popupMenu, const QIcon& icon)
-    : QObject(mainWindow), window_(mainWindow) {
+    : QObject(mainWindow), window_(mainWindow), trayWatch_(new QTimer(this)) {
     window_->installEventFilter(this);
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    if (icon.isNull())
+    trayPresent_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayPresent_ && icon.isNull())
         throw platform::Exception(QStringLiteral("Cannot Create System Shell Notification Icon"));
     icon_ = std::make_unique<QSystemTrayIcon>(icon);
     icon_->setContextMenu(popupMenu);
     connect(icon_.get(), &QSystemTrayIcon::activated, this, &TTrayIcon::iconActivated);
-    icon_->show();
+    if (trayPresent_)
+        icon_->show();
+    connect(trayWatch_, &QTimer::timeout, this, &TTrayIcon::followNotificationArea);
+    trayWatch_->start(trayWatchMs);
 }
 
 TTrayIcon::~TTrayIcon() {
-    if (icon_)
-        icon_->hide();
+    icon_->hide();
+}
+
+void TTrayIcon::followNotificationArea() {
+    const bool present = QSystemTrayIcon::isSystemTrayAvailable();
+    if (present == trayPresent_)
+        return;
+    trayPresent_ = present;
+    if (present) {
+        icon_->show();
+        return;
+    }
+    icon_->hide();
+    // Only the icon could bring the window back from the tray: it comes back on screen instead.
+    if (minimized_ || !windowVisible_) {
+        windowVisible_ = true;
+        Restore();
+    }
 }
 
 void TTrayIcon::Minimize() {
     minimized_ = true;
-    if (icon_)
+    if (trayPresent_)
         window_->hide();
     else
         window_->showMinimized();
@@ -41,7 +73,7 @@ void TTrayIcon::Restore() {
 
 void TTrayIcon::setWindowVisible(bool visible) {
     // Without an icon a hidden window could never be reached again, so it is only minimised.
-    if (!icon_)
+    if (!trayPresent_)
         return;
     windowVisible_ = visible;
     if (visible)
@@ -53,6 +85,10 @@ void TTrayIcon::setWindowVisible(bool visible) {
 void TTrayIcon::showWindowIfDue() {
     if (!windowVisible_ || minimized_)
         return;
+    // A Wayland client cannot take its window out of the compositor's minimised state; shown
+    // anew, the window is mapped again, in front.
+    if (onWayland() && window_->isMinimized())
+        window_->hide();
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
@@ -62,10 +98,10 @@ void TTrayIcon::showWindowIfDue() {
 bool TTrayIcon::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::WindowStateChange) {
         const bool windowMinimized = window_->windowState().testFlag(Qt::WindowMinimized);
-        if (windowMinimized && !minimized_ && icon_) {
+        if (windowMinimized && !minimized_ && trayPresent_) {
             // The window manager is still inside its own minimise; hide the window after it.
             QMetaObject::invokeMethod(this, &TTrayIcon::Minimize, Qt::QueuedConnection);
-        } else if (!icon_) {
+        } else if (!trayPresent_) {
             minimized_ = windowMinimized;
         }
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace forms {
@@ -18,9 +19,11 @@ namespace forms {
 // application. A double-click on the icon restores the application; the right button opens the
 // popup menu.
 //
-// Where the desktop has no notification area the program still runs: there is no icon, a
+// The icon follows the notification area: one that appears after the program (a panel started
+// later, or restarted) gets the icon. While the desktop has none the program still runs: a
 // minimised window keeps its task-bar button, and the window is never hidden explicitly, since
-// nothing could bring it back.
+// nothing could bring it back; a window in the tray when the notification area goes away comes
+// back on screen.
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +39,8 @@ public:
     // The window's own visibility, independent of the application's minimised state.
     void setWindowVisible(bool visible);
 
-    bool hasIcon() const { return icon_ != nullptr; }
+    // Whether the icon is in a notification area now.
+    bool hasIcon() const { return trayPresent_; }
     bool isMinimized() const { return minimized_; }
 
 protected:
@@ -45,9 +49,12 @@ protected:
 private:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void showWindowIfDue();
+    void followNotificationArea();
 
     QWidget* window_;
     std::unique_ptr<QSystemTrayIcon> icon_;
+    QTimer* trayWatch_;
+    bool trayPresent_ = false;
     bool minimized_ = false;
     bool windowVisible_ = true;
 };

@@ -100,13 +100,14 @@ std::optional<QString> decodeName(const Property& name, const Atoms& atoms) {
 } // namespace
 
 bool topLevelWindowExists(const QByteArray& wmClass, const QString& title) {
-    return findTopLevelWindow(wmClass, title).has_value();
+    return findTopLevelWindow(qgetenv("DISPLAY"), wmClass, title).has_value();
 }
 
-std::optional<quint32> findTopLevelWindow(const QByteArray& wmClass, const QString& title) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+std::optional<quint32> findTopLevelWindow(const QByteArray& display, const QByteArray& wmClass,
+                                          const QString& title) {
+    if (display.isEmpty())
         return std::nullopt;
-    Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    Connection connection(xcb_connect(display.constData(), nullptr), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return std::nullopt;

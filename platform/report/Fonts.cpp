@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <fontconfig/fontconfig.h>
 
 namespace report {
 
@@ -22,7 +23,25 @@ QString findInstalledFamily(const TextFont& font) {
     return font.family;
 }
 
+// Fontconfig's own aliases (fonts-urw-base35) give P052 for every style of Palatino; the rule
+// runs after them and puts PT Serif first for the slanted ones only.
+constexpr char kSubstituteFaces[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <test name="family"><string>Palatino Linotype</string></test>
+    <test name="slant" compare="not_eq"><const>roman</const></test>
+    <edit name="family" mode="prepend" binding="strong"><string>PT Serif</string></edit>
+  </match>
+</fontconfig>
+)";
+
 } // namespace
+
+void installSubstituteFaces() {
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kSubstituteFaces),
+                                   FcTrue);
+}
 
 // The installed fonts are looked up once for each family: every memo of every page drawn asks.
 QString resolvedFamily(const TextFont& font) {

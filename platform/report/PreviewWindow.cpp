@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -97,7 +98,12 @@ void PreviewWindow::buildToolBar() {
     for (const int factor : kZoomFactors) {
         zoomBox_->addItem(QStringLiteral("%1%").arg(factor));
     }
+    // A typed percentage is taken as typed: the box's own completion would make "40" the listed
+    // "400%", and a text matching no entry would not count at all.
+    zoomBox_->setCompleter(nullptr);
     connect(zoomBox_, &QComboBox::textActivated, this, &PreviewWindow::zoomFromBox);
+    connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { zoomFromBox(zoomBox_->currentText()); });
     toolBar_->addWidget(zoomBox_);
     toolBar_->addSeparator();
 

@@ -1,5 +1,7 @@
 #include "PrintDialogs.h"
 
+#include "forms/NameOnlyIconProvider.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -24,7 +26,9 @@ std::unique_ptr<PrintDialogs> PrintDialogs::setInstance(std::unique_ptr<PrintDia
 }
 
 bool QtPrintDialogs::choose(QWidget* parent, QPrinter& printer, int pageCount) {
+    forms::NameOnlyIconProvider icons; // outlives the dialog, whose file name completer uses it
     QPrintDialog dialog(&printer, parent);
+    forms::useNameOnlyIcons(dialog, icons);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize |
                       QAbstractPrintDialog::PrintCurrentPage);

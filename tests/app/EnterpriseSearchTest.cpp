@@ -1,6 +1,5 @@
 #include "EnterpriseSearchTest.h"
 
-#include "DbfWriter.h"
 #include "MainWindowHarness.h"
 
 #include "forms/TDBGrid.h"
@@ -14,7 +13,6 @@
 #include <QTest>
 #include <string_view>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -56,7 +54,7 @@ QStringList enterpriseDetails(MainWindowHarness& h) {
 Q_DECLARE_METATYPE(Typed)
 
 void EnterpriseSearchTest::initTestCase() {
-    directory_ = DirectoryFixture::standard();
+    directory_ = apptest::standardDirectory();
 }
 
 void EnterpriseSearchTest::cleanupTestCase() {
@@ -148,7 +146,7 @@ void EnterpriseSearchTest::detailsFollowTheSearchAndTheGrid() {
 
 // As in the apartments view: the four edits empty and the street list on the street of key 0.
 void EnterpriseSearchTest::refusesWithoutCriteria() {
-    const auto withStreetZero = DirectoryFixture::withStreetZero();
+    const auto withStreetZero = apptest::directoryWithStreetZero();
     MainWindowHarness h(*withStreetZero);
     enter(h, {});
     h.click(h.button("Button1"));
@@ -198,16 +196,16 @@ void EnterpriseSearchTest::aViewSwitchFocusesTheFirstCriterion() {
 }
 
 void EnterpriseSearchTest::aMissingColumnIsAnErrorNamingFileAndColumn() {
-    DirectoryFixture directory(DirectoryFixture::streets(), DirectoryFixture::subscribers());
-    dbfgen::DbfWriter table({{QStringLiteral("NOM"), 'N', 7},
-                             {QStringLiteral("NAIM"), 'C', 40},
-                             {QStringLiteral("OTDEL"), 'C', 30},
-                             {QStringLiteral("N_UL"), 'N', 5},
-                             {QStringLiteral("DOM"), 'C', 10}});
-    table.addRecord({220001.0, QStringLiteral("ХЛЕБОЗАВОД"), QString(), 1, QStringLiteral("5")});
-    table.write(directory.folder() + QStringLiteral("/pred_tel.DBF"));
+    const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
+    directory->writeTable(QStringLiteral("pred_tel"),
+                          {{QStringLiteral("NOM"), 'N', 7},
+                           {QStringLiteral("NAIM"), 'C', 40},
+                           {QStringLiteral("OTDEL"), 'C', 30},
+                           {QStringLiteral("N_UL"), 'N', 5},
+                           {QStringLiteral("DOM"), 'C', 10}},
+                          {{220001.0, QStringLiteral("ХЛЕБОЗАВОД"), QString(), 1, QStringLiteral("5")}});
 
-    MainWindowHarness h(directory);
+    MainWindowHarness h(*directory);
     enter(h, {{}, "ХЛЕБ"});
     h.click(h.button("Button1"));
     QCOMPARE(h.errors().size(), 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DirectoryFixture.h"
+#include "SearchDirectories.h"
 
 #include <QObject>
 #include <memory>
@@ -24,5 +24,5 @@ private slots:
     void aMissingColumnIsAnErrorNamingFileAndColumn();
 
 private:
-    std::unique_ptr<apptest::DirectoryFixture> directory_;
+    std::unique_ptr<kvtest::TestDirectory> directory_;
 };

@@ -2,8 +2,8 @@
 #include "InputRulesTest.h"
 
 #include "DataModule.h"
-#include "DirectoryFixture.h"
 #include "MainWindowHarness.h"
+#include "SearchDirectories.h"
 
 #include "forms/TDBGrid.h"
 #include "forms/TDBLookupComboBox.h"
@@ -13,12 +13,11 @@
 #include <QPushButton>
 #include <QTest>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 void InputRulesTest::initTestCase() {
-    directory_ = DirectoryFixture::standard();
-    withStreetZero_ = DirectoryFixture::withStreetZero();
+    directory_ = apptest::standardDirectory();
+    withStreetZero_ = apptest::directoryWithStreetZero();
 }
 
 void InputRulesTest::cleanupTestCase() {

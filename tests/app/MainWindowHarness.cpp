@@ -1,8 +1,8 @@
 #include "MainWindowHarness.h"
 
 #include "DataModule.h"
-#include "DirectoryFixture.h"
 #include "Main.h"
+#include "TestDirectory.h"
 
 #include "forms/TDBGrid.h"
 #include "forms/TDBLookupComboBox.h"
@@ -15,8 +15,8 @@
 
 namespace apptest {
 
-MainWindowHarness::MainWindowHarness(const DirectoryFixture& directory) {
-    directory.use();
+MainWindowHarness::MainWindowHarness(kvtest::TestDirectory& directory) {
+    directory.useAsStandard();
     window_ = std::make_unique<TForm1>();
     dataModule_ = std::make_unique<TDM1>();
     window_->bindDataModule(*dataModule_);

@@ -15,17 +15,18 @@ class TDBGrid;
 class TDBLookupComboBox;
 class TEdit;
 } // namespace forms
+namespace kvtest {
+class TestDirectory;
+}
 
 namespace apptest {
-
-class DirectoryFixture;
 
 // The main window over a fixture directory, shown and active, with the test doubles of the
 // message boxes, the beep and the clock installed. Everything a test does goes through the
 // window's own controls.
 class MainWindowHarness {
 public:
-    explicit MainWindowHarness(const DirectoryFixture& directory);
+    explicit MainWindowHarness(kvtest::TestDirectory& directory);
     ~MainWindowHarness();
 
     TForm1& window() { return *window_; }

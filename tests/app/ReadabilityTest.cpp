@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -83,12 +82,12 @@ QString labelledBy(QWidget* control) {
 } // namespace
 
 void ReadabilityTest::initTestCase() {
-    auto streets = DirectoryFixture::streets();
+    auto streets = apptest::standardStreets();
     streets.push_back({4, longStreet});
-    auto subscribers = DirectoryFixture::subscribers();
+    auto subscribers = apptest::standardSubscribers();
     subscribers.push_back({210020, "ЧАЙКИНА", "ВЕРА", "", "", "2", 1, "", 0, 4});
     subscribers.push_back({210021, "ЧАЙКИН", "ОЛЕГ", "", "", "2", 3, "", 0, 4});
-    directory_ = std::make_unique<DirectoryFixture>(streets, subscribers);
+    directory_ = apptest::directory(streets, subscribers);
 }
 
 void ReadabilityTest::cleanupTestCase() {
@@ -139,7 +138,7 @@ void ReadabilityTest::criteriaFitTheLongestTextTheyTake() {
 }
 
 void ReadabilityTest::captionsAndButtonsFitTheirBoxes() {
-    directory_->use();
+    directory_->useAsStandard();
     const Program program;
     Form1->show();
     Form1->findChild<QLabel*>(QStringLiteral("Label15"))->setText(shortDateText(QDate(2024, 12, 28)));

@@ -2,9 +2,9 @@
 #include "SearchTest.h"
 
 #include "DataModule.h"
-#include "DirectoryFixture.h"
 #include "Main.h"
 #include "MainWindowHarness.h"
+#include "SearchDirectories.h"
 
 #include "forms/TDBGrid.h"
 #include "forms/TDBLookupComboBox.h"
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -30,8 +29,8 @@ void clickFirstRow(MainWindowHarness& h) {
 } // namespace
 
 void SearchTest::initTestCase() {
-    directory_ = DirectoryFixture::standard();
-    withStreetZero_ = DirectoryFixture::withStreetZero();
+    directory_ = apptest::standardDirectory();
+    withStreetZero_ = apptest::directoryWithStreetZero();
 }
 
 void SearchTest::cleanupTestCase() {

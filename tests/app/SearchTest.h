@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DirectoryFixture.h"
+#include "SearchDirectories.h"
 
 #include <QObject>
 #include <memory>
@@ -24,6 +24,6 @@ private slots:
     void aNumberThatIsNotWholeIsAnError();
 
 private:
-    std::unique_ptr<apptest::DirectoryFixture> directory_;
-    std::unique_ptr<apptest::DirectoryFixture> withStreetZero_;
+    std::unique_ptr<kvtest::TestDirectory> directory_;
+    std::unique_ptr<kvtest::TestDirectory> withStreetZero_;
 };

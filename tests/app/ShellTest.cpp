@@ -4,11 +4,11 @@
 
 #include "ClockTexts.h"
 #include "DataModule.h"
-#include "DirectoryFixture.h"
 #include "Globals.h"
 #include "Main.h"
 #include "MainWindowHarness.h"
 #include "Program.h"
+#include "SearchDirectories.h"
 
 #include "core/DbError.h"
 #include "forms/TDBGrid.h"
@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -41,7 +40,7 @@ QLabel* label(MainWindowHarness& h, const char* name) {
 } // namespace
 
 void ShellTest::initTestCase() {
-    directory_ = DirectoryFixture::standard();
+    directory_ = apptest::standardDirectory();
 }
 
 void ShellTest::cleanupTestCase() {
@@ -253,7 +252,7 @@ void ShellTest::contextMenuIsThePopupMenu() {
 }
 
 void ShellTest::programCreatesTheSixInstancesAndBindsTheWindow() {
-    directory_->use();
+    directory_->useAsStandard();
     {
         const Program program;
         QVERIFY(Form1 && AboutBox && DM1 && Help1 && Form3 && Form2);
@@ -268,13 +267,8 @@ void ShellTest::programCreatesTheSixInstancesAndBindsTheWindow() {
 }
 
 void ShellTest::programThatCannotOpenTheDatabaseLeavesNothing() {
-    const QString missing = directory_->folder() + QStringLiteral("/missing");
-    QTemporaryDir configDir;
-    QFile ini(configDir.filePath(QStringLiteral("engine.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[STANDARD1]\npath=%1\n").arg(missing).toUtf8());
-    ini.close();
-    qputenv("KVARSEL_ENGINE_CONFIG", ini.fileName().toLocal8Bit());
+    kvtest::StandardAlias missing(directory_->file(QStringLiteral("missing")));
+    missing.use();
 
     QVERIFY_THROWS_EXCEPTION(db::DbError, Program());
     QVERIFY(!Form1 && !AboutBox && !DM1 && !Help1 && !Form3 && !Form2);

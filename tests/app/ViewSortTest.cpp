@@ -1,8 +1,8 @@
 // The view and sort menus.
 #include "ViewSortTest.h"
 
-#include "DirectoryFixture.h"
 #include "MainWindowHarness.h"
+#include "SearchDirectories.h"
 
 #include "forms/TDBGrid.h"
 #include "forms/TDBLookupComboBox.h"
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -44,8 +43,8 @@ QStringList checkedSortItems(MainWindowHarness& h) {
 } // namespace
 
 void ViewSortTest::initTestCase() {
-    directory_ = DirectoryFixture::standard();
-    withStreetZero_ = DirectoryFixture::withStreetZero();
+    directory_ = apptest::standardDirectory();
+    withStreetZero_ = apptest::directoryWithStreetZero();
 }
 
 void ViewSortTest::cleanupTestCase() {

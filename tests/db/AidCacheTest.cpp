@@ -6,7 +6,7 @@
 #include "AidCache.h"
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "db/dbf/DbfTable.h"
 
 #include <QDir>
@@ -17,6 +17,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+
+using kvtest::RandomSubscribers;
+using kvtest::randomSubscribers;
+using kvtest::replaceFile;
+using kvtest::SubscriberRow;
+using kvtest::telBytes;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -98,7 +105,7 @@ class AidCacheTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         directory = new TestDirectory;
-        directory->writeStandard();
+        writeStandard(*directory);
         directory->writeTel(subscribers(5));
     }
     static void TearDownTestSuite() {
@@ -316,7 +323,10 @@ TEST(AidCacheBlocks, ADamagedBlockFailsOnlyTheReadsThatNeedIt) {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
     constexpr std::size_t kBlock = 4096;
     const db::AidKey key{{1, 2, 3, 4}, db::CodePage::Cp1251, 1000, 8, std::string("HEADER\r", 7)};
+    // The table exists: the cache's cleanup, which may start on a thread of its own at the first
+    // write into a new folder, removes the entries of tables that are gone.
     const std::string table = home.filePath(QStringLiteral("tel.DBF")).toStdString();
+    writeAll(QString::fromStdString(table), QByteArray());
     std::string body(10 * kBlock + 100, '\0'); // block k filled with 'a' + k; the last one short
     for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = char('a' + i / kBlock);

@@ -19,6 +19,8 @@
 #include <string>
 #include <sys/stat.h>
 
+using kvtest::TestDirectory;
+
 namespace {
 
 void writeText(const QString& path, const QByteArray& text) {

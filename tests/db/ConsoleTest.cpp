@@ -1,6 +1,6 @@
 // kvarsel-sql run as a process: its output format and its exit codes.
 
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using kvtest::RandomSubscribers;
+using kvtest::randomSubscribers;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -23,7 +27,7 @@ struct ConsoleRun {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest() { dir.writeStandard(); }
+    ConsoleTest() { writeStandard(dir); }
     // asOtherUser: as root, the console runs as nobody, for whom a file of mode 0 is unreadable.
     ConsoleRun runConsole(const QStringList& args,
                           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
@@ -241,10 +245,33 @@ TEST_F(ConsoleTest, LeavesTheAidsItsStatementBuiltInTheCache) {
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome.path());
     const ConsoleRun r = runConsole({dir.path(), "select nom from tel"}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QFileInfoList files =
-        QDir(cacheHome.filePath(QStringLiteral("kvarsel"))).entryInfoList(QDir::Files);
+    const QFileInfoList files = QDir(cacheHome.filePath(QStringLiteral("kvarsel")))
+                                    .entryInfoList({QStringLiteral("*.aids")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_GT(files[0].size(), 110'000 * 4) << "the numbers of NOM, four bytes each";
+}
+
+// A statement from a script that would run for ever ends at its time limit, as an error; a limit
+// that is not a number of seconds is refused.
+TEST_F(ConsoleTest, AStatementEndsAtItsTimeLimitAsAnError) {
+    const QString runaway = QStringLiteral(
+        "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c");
+    const ConsoleRun stopped = runConsole({"--timeout", "0.2", dir.path(), runaway});
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.out.isEmpty()) << stopped.out.toStdString();
+    EXPECT_TRUE(stopped.err.contains("time limit of 0.2 seconds")) << stopped.err.toStdString();
+
+    const ConsoleRun inTime =
+        runConsole({"--timeout", "600", dir.path(), "select count(*) > 0 as found from tel"});
+    EXPECT_EQ(inTime.exitCode, 0) << inTime.err.toStdString();
+    EXPECT_EQ(inTime.out, "found\n1\n");
+
+    for (const char* bad : {"soon", "-1", "inf", "nan"}) {
+        const ConsoleRun refused = runConsole({"--timeout", bad, dir.path(), "select 1"});
+        EXPECT_EQ(refused.exitCode, 1) << bad;
+        EXPECT_TRUE(refused.err.contains("--timeout")) << refused.err.toStdString();
+    }
+    EXPECT_EQ(runConsole({"--timeout"}).exitCode, 1);
 }
 
 } // namespace

@@ -1,25 +1,21 @@
 // The data module over a small directory named by the alias table.
 
 #include "DataModule.h"
-#include "EnvironmentGuard.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+using kvtest::TestDirectory;
 
 namespace {
 
 class DataModuleTest : public ::testing::Test {
 protected:
     DataModuleTest() {
-        dir.writeStandard();
-        const QString ini = config.file("engine.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write(("[STANDARD1]\npath=" + dir.path() + "\n").toUtf8());
-        f.close();
-        qputenv("KVARSEL_ENGINE_CONFIG", QFile::encodeName(ini));
+        writeStandard(dir);
+        dir.useAsStandard();
     }
     QString creationError() {
         try {
@@ -29,8 +25,7 @@ protected:
         }
         return QString();
     }
-    EnvironmentGuard guard{{"KVARSEL_ENGINE_CONFIG"}};
-    TestDirectory dir, config;
+    TestDirectory dir;
 };
 
 template <class Field>
@@ -158,19 +153,19 @@ TEST_F(DataModuleTest, CreationFailsWhenTheListsCannotBeOpened) {
     QFile::remove(dir.file("ulica.DBF"));
     const QString noStreets = creationError();
     EXPECT_TRUE(noStreets.contains("ulica.DBF") && noStreets.contains(dir.path())) << noStreets.toStdString();
-    dir.writeStandard();
+    writeStandard(dir);
     QFile::remove(dir.file("kod_vrm.DBF"));
     EXPECT_TRUE(creationError().contains("kod_vrm.DBF"));
-    dir.writeStandard();
+    writeStandard(dir);
     dir.writeBytes("kod_vrm.DBF", QByteArray("\x03\x01\x02", 3));
     EXPECT_TRUE(creationError().contains("kod_vrm.DBF"));
-    dir.writeStandard();
+    writeStandard(dir);
     QFile::remove(dir.file("tel.DBF")); // the subscribers are not needed to start
     EXPECT_EQ(creationError(), "");
 }
 
 TEST_F(DataModuleTest, CreationFailsForAnUnknownAlias) {
-    QFile f(config.file("engine.ini"));
+    QFile f(dir.aliasFile());
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(("[STANDARD2]\npath=" + dir.path() + "\n").toUtf8());
     f.close();

@@ -1,10 +1,13 @@
 // The statements of the subscriber search and of the codes window over a small directory.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "SearchStatement.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <gtest/gtest.h>
+
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -12,14 +15,9 @@ const QString kSelect =
     QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech\n"
                    "from tel t,ulica u \nwhere t.n_ul = u.n_ul");
 
-// The surname pattern the search command builds from what the operator typed.
-QString surnamePattern(QString typed) {
-    return typed.replace(u'*', u'%').replace(u'?', u'_') + u'%';
-}
-
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : runner(dir.path()) { dir.writeStandard(); }
+    EngineTest() : runner(dir.path()) { writeStandard(dir); }
     QStringList surnames(const QString& where, const std::vector<QVariant>& params,
                          const QString& order = "t.fm") {
         QStringList result;
@@ -40,8 +38,7 @@ class SurnameSearch : public EngineTest, public ::testing::WithParamInterface<Su
 
 TEST_P(SurnameSearch, FindsWhatThePatternMatches) {
     const QString typed = QString::fromUtf8(GetParam().typed);
-    EXPECT_EQ(surnames(" and t.fm like ?", {surnamePattern(typed)}), GetParam().expected)
-        << typed.toStdString();
+    EXPECT_EQ(surnames(" and t.fm like ?", {namePattern(typed)}), GetParam().expected) << typed.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,11 +4,14 @@
 
 #include "../dbf/DbfBytes.h"
 #include "QueryRunner.h"
+#include "StandardDirectory.h"
 #include "TestDirectory.h"
 
 #include "db/dbf/CodePage.h"
 
 #include <gtest/gtest.h>
+
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -72,7 +75,7 @@ TEST_F(ForeignForms, SelectStarHandsOverEveryColumnOfAFoxProTableWithItsMemoFile
 
 TEST_F(ForeignForms, AMissingMemoFileFailsOnlyTheStatementsThatReadAMemo) {
     write(QStringLiteral("t.DBF"), foxProTable().bytes());
-    dir.writeStandard();
+    writeStandard(dir);
     EXPECT_EQ(runner.column("select stamp from t where id = 1"), QStringList{"2023-02-24 01:01:01"});
     const QString message = errorOf([&] { runner.rows("select * from t"); });
     EXPECT_TRUE(message.contains(dir.file(QStringLiteral("t.fpt"))) && message.contains("missing"))

@@ -3,7 +3,7 @@
 // file, and statements that ask too much of it.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -62,7 +64,7 @@ class OneBadTable : public ::testing::TestWithParam<BadTable> {};
 
 TEST_P(OneBadTable, FailsOnlyTheStatementsThatUseItAndSaysWhy) {
     TestDirectory dir;
-    dir.writeStandard();
+    writeStandard(dir);
     dir.writeBytes(QStringLiteral("pred_tel.DBF"), GetParam().bytes());
     QueryRunner runner(dir.path());
     for (const char* table : {"tel", "ulica", "kod_vrm"})
@@ -177,7 +179,7 @@ TEST_F(TableBytes, AUtf8FieldCutInsideACharacterKeepsItsBytes) {
 }
 
 TEST_F(TableBytes, AnUnknownCodePageInACpgFileIsAnErrorNamingIt) {
-    dir.writeStandard();
+    writeStandard(dir);
     dir.writeBytes(QStringLiteral("ulica.cpg"), "KOI8-Z");
     const QString message = errorOf([&] { runner.rows("select * from ulica"); });
     EXPECT_TRUE(message.contains(dir.file(QStringLiteral("ulica.cpg")))) << message.toStdString();
@@ -186,7 +188,7 @@ TEST_F(TableBytes, AnUnknownCodePageInACpgFileIsAnErrorNamingIt) {
 }
 
 TEST_F(TableBytes, LikeRefusesAPatternLongerThanTheEngineAllows) {
-    dir.writeStandard();
+    writeStandard(dir);
     const QString longest = QString(49'999, u'И').prepend(u'%'); // 99,999 bytes: too long
     const QString allowed = QString(24'999, u'И').prepend(u'%') + u'%';
     for (const char* sql :
@@ -200,7 +202,7 @@ TEST_F(TableBytes, LikeRefusesAPatternLongerThanTheEngineAllows) {
 }
 
 TEST_F(TableBytes, FunctionsTheDirectoryHasNoUseForAreRefused) {
-    dir.writeStandard();
+    writeStandard(dir);
     for (const char* sql : {"select fts3_tokenizer('simple')", "select fts3_tokenizer('x', x'00')",
                             "select load_extension('/tmp/x')", "select randomblob(1000000000)",
                             "select zeroblob(1000000000)", "select sqlite_compileoption_get(0)"})
@@ -218,7 +220,7 @@ TEST(UnlistableFolder, IsNamedAsTheCause) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root lists every folder";
     TestDirectory dir;
-    dir.writeStandard();
+    writeStandard(dir);
     QueryRunner runner(dir.path());
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ExeOwner));
     const QString message = errorOf([&] { runner.rows("select count(*) from tel"); });

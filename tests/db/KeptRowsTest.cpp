@@ -2,7 +2,7 @@
 // that qualify for it are recognised.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/engine/Connection.h"
@@ -11,6 +11,9 @@
 #include "db/engine/Statement.h"
 
 #include <gtest/gtest.h>
+
+using kvtest::SubscriberRow;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -63,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 // column of one of them: the rows are kept as record numbers, not as copies.
 TEST(RecordRows, AreKeptForEveryQualifyingStatementOverTheDirectory) {
     TestDirectory dir;
-    dir.writeStandard();
+    writeStandard(dir);
     db::Connection connection(dir.path().toStdString());
     for (const char* sql :
          {"select * from tel", "select t.fm, u.name from tel t, ulica u where t.n_ul = u.n_ul",
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that reads front to back and keeps copies: every value agrees.
 class KeptRowsTest : public ::testing::TestWithParam<const char*> {
 protected:
-    KeptRowsTest() { dir.writeStandard(); }
+    KeptRowsTest() { writeStandard(dir); }
     TestDirectory dir;
 };
 
@@ -180,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OneDirectionalDataset, KeepsOnlyItsLastBatch) {
     TestDirectory dir;
-    dir.writeStandard();
+    writeStandard(dir);
     std::vector<SubscriberRow> many;
     for (int i = 0; i < 1000; ++i)
         many.push_back({1000000 + i, QStringLiteral("Ф%1").arg(i), QString(), QString(), QString(), QString(),

@@ -3,10 +3,14 @@
 // same statement with the conditions hidden from the table (fm || '' and nom + 0 cannot be pushed).
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
+using kvtest::RandomSubscribers;
+using kvtest::randomSubscribers;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -20,7 +24,7 @@ class LargeTableTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         directory = new TestDirectory;
-        directory->writeStandard();
+        writeStandard(*directory);
         directory->writeTel(randomSubscribers({.count = kRecords,
                                                .seed = 17,
                                                .surnames = kSurnames,
@@ -189,7 +193,7 @@ TEST(GatheredRecordsTest, AFewScatteredRecordsAgreeWithTheEngineInEveryOrder) {
     QStringList surnames(198, QStringLiteral("ОБЫЧНЫЙ"));
     surnames << QStringLiteral("РЕДЬКО") << QStringLiteral("РЕДЬКИН"); // 0.5% of the records each
     TestDirectory directory;
-    directory.writeStandard();
+    writeStandard(directory);
     directory.writeTel(randomSubscribers({.count = kRecords,
                                           .seed = 5,
                                           .surnames = surnames,

@@ -1,13 +1,16 @@
 // The dataset: persistent fields, lazy fetching and movement, signals, parameters, closing.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 #include "db/Field.h"
 
 #include <QSignalSpy>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using kvtest::SubscriberRow;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr int kManyRows = 1000; // several batches
 class QueryTest : public ::testing::Test {
 protected:
     QueryTest() : database(nullptr, QStringLiteral("Database1")), query(nullptr, QStringLiteral("Query1")) {
-        dir.writeStandard();
+        writeStandard(dir);
         database.setDirectory(dir.path());
         query.setDatabase(&database);
     }

@@ -5,7 +5,7 @@
 // last written an hour before, whose modification time tells them.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 #include "db/Query.h"
 
@@ -20,6 +20,11 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+
+using kvtest::replaceFile;
+using kvtest::SubscriberRow;
+using kvtest::telBytes;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -99,7 +104,7 @@ class TableChangesTest : public ::testing::TestWithParam<std::tuple<std::size_t,
 protected:
     TableChangesTest()
         : runner(dir.path()), change(changes()[std::get<0>(GetParam())]), aged(std::get<1>(GetParam())) {
-        dir.writeStandard();
+        writeStandard(dir);
         restoreOld();
     }
     QString path() const { return dir.file("tel.DBF"); }
@@ -186,7 +191,7 @@ TEST_P(TableChangesTest, AStatementReadingWhileTheFileChangesGivesOneFilesAnswer
 TEST(LargeTableChangesTest, KeptRowsReadAfterTheFileChangedAreTheOldValuesOrAnError) {
     constexpr int kLargeRecords = 120'000;
     TestDirectory dir;
-    dir.writeStandard();
+    writeStandard(dir);
     const QString path = dir.file("tel.DBF");
     const QByteArray old = telBytes(subscribers(kLargeRecords, QStringLiteral("ПЕРВЫЙ")));
     const QByteArray sameSize = telBytes(subscribers(kLargeRecords, QStringLiteral("ВТОРОЙ")));

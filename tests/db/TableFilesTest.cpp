@@ -2,12 +2,17 @@
 // they claim to be.
 
 #include "QueryRunner.h"
-#include "TestDirectory.h"
+#include "StandardDirectory.h"
 #include "core/DbError.h"
 
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+
+using kvtest::replaceFile;
+using kvtest::SubscriberRow;
+using kvtest::telBytes;
+using kvtest::TestDirectory;
 
 namespace {
 
@@ -21,7 +26,7 @@ std::vector<SubscriberRow> subscribers(int count, const QString& surname) {
 
 class TableFilesTest : public ::testing::Test {
 protected:
-    TableFilesTest() : runner(dir.path()) { dir.writeStandard(); }
+    TableFilesTest() : runner(dir.path()) { writeStandard(dir); }
     QString count(const QString& table) { return runner.column("select count(*) from " + table).value(0); }
     TestDirectory dir;
     QueryRunner runner;

@@ -1,6 +1,7 @@
 // The order of text and the LIKE rules, on their own.
 
 #include "LikePattern.h"
+#include "SearchStatement.h"
 #include "TextCollation.h"
 
 #include <QString>
@@ -104,7 +105,7 @@ TEST(LikeRules, ACharacterTheCodePageCannotHoldMatchesNothing) {
     EXPECT_TRUE(db::RawLikePattern("%", db::CodePage::Cp1251).matches(""));
 }
 
-// The surname criterion: the window turns * into %, ? into _ and appends %, and its key filter
+// The surname criterion: the window's pattern of a typed name (namePattern), and its key filter
 // types the Ukrainian І as the Latin I; directories hold either letter, in either case.
 struct SurnameCase {
     const char* typed;
@@ -112,15 +113,11 @@ struct SurnameCase {
     bool matches;
 };
 
-QString surnamePattern(const char* typed) {
-    return QString::fromUtf8(typed).replace(u'*', u'%').replace(u'?', u'_') + u'%';
-}
-
 class SurnameI : public ::testing::TestWithParam<SurnameCase> {};
 
 TEST_P(SurnameI, LatinAndCyrillicIAreOneLetterInEveryCodePage) {
     const SurnameCase& c = GetParam();
-    const std::string pattern = surnamePattern(c.typed).toStdString();
+    const std::string pattern = namePattern(QString::fromUtf8(c.typed)).toStdString();
     const std::string stored = c.stored;
     EXPECT_EQ(db::likeMatchesUtf8(pattern, c.stored), c.matches) << "UTF-8 text";
     for (const db::CodePage cp : {db::CodePage::Cp1251, db::CodePage::Cp866, db::CodePage::Utf8}) {

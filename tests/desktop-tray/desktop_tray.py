@@ -78,10 +78,19 @@ class Desktop:
             stub_process = self.spawn([stub], stdout=subprocess.PIPE)
             if stub_process.stdout.readline().strip() != b"ready":
                 raise Failure("the iconify stub did not start")
+        self.tray = None
         if with_tray:
-            self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                        "--height", "32", "--transparent", "false"])
-            wait_until("the tray host", self.tray_host_present)
+            self.start_tray()
+
+    def start_tray(self):
+        self.tray = self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                "--height", "32", "--transparent", "false"])
+        wait_until("the tray host", self.tray_host_present)
+
+    def stop_tray(self):
+        self.tray.terminate()
+        self.tray.wait(timeout=5)
+        wait_until("the tray host gone", lambda: not self.tray_host_present())
 
     def spawn(self, args, **kwargs):
         process = subprocess.Popen(args, env=self.env, stderr=subprocess.DEVNULL, **kwargs)
@@ -267,6 +276,24 @@ def scenario_without_tray_host(program):
     wait_until("the window back from the task bar", program.on_screen)
 
 
+def scenario_tray_comes_and_goes(program):
+    """A notification area started after the program gets its icon, and «Спрятать» hides to it;
+    when it goes away, the hidden window comes back on screen."""
+    settle_then("no tray icon", lambda: program.icon_position() is None)
+    program.desktop.start_tray()
+    wait_until("the icon in the tray started later", program.icon_position)
+    program.tray_menu("Спрятать")
+    wait_until("the window hidden", lambda: not program.on_screen())
+    program.desktop.stop_tray()
+    wait_until("the window back on screen", program.on_screen)
+    program.desktop.start_tray()
+    wait_until("the icon in the tray started again", program.icon_position)
+    program.minimise()
+    wait_until("the window withdrawn to the tray", lambda: program.wm_state() == "Withdrawn")
+    program.double_click_icon()
+    wait_until("the window back on screen", program.on_screen)
+
+
 def scenario_second_start_brings_it_back(program):
     """A second start ends at once with 0 and brings the running copy back, raised and focused."""
     program.minimise()
@@ -326,6 +353,7 @@ SCENARIOS = {
     "hide-then-double-click": Scenario(scenario_hide_then_double_click),
     "exit-while-hidden": Scenario(scenario_exit_while_hidden),
     "without-tray-host": Scenario(scenario_without_tray_host, with_tray=False),
+    "tray-comes-and-goes": Scenario(scenario_tray_comes_and_goes, with_tray=False),
     "second-start-brings-it-back": Scenario(scenario_second_start_brings_it_back, window_manager="openbox"),
     "save-dialog": Scenario(scenario_save_dialog, window_manager="openbox",
                             env={"LANG": "C.UTF-8", "LC_ALL": None, "LANGUAGE": None}),

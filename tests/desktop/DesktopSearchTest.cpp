@@ -1,9 +1,9 @@
 // The main window under a real X server, with xdotool as the operator's hands: typed Cyrillic,
 // Enter and Escape from the keyboard, clicks from the mouse.
 #include "DataModule.h"
-#include "DirectoryFixture.h"
 #include "Main.h"
 #include "MainWindowHarness.h"
+#include "SearchDirectories.h"
 #include "WidgetTestMain.h"
 
 #include "forms/TDBGrid.h"
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using apptest::DirectoryFixture;
 using apptest::MainWindowHarness;
 
 namespace {
@@ -40,7 +39,7 @@ private slots:
         // A Ukrainian layout beside the Latin one, so that xdotool types Cyrillic through keys the
         // keymap has.
         QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), {"-layout", "us,ua"}), 0);
-        directory_ = DirectoryFixture::standard();
+        directory_ = apptest::standardDirectory();
     }
 
     void cleanupTestCase() { directory_.reset(); }
@@ -105,7 +104,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<DirectoryFixture> directory_;
+    std::unique_ptr<kvtest::TestDirectory> directory_;
 };
 
 KV_WIDGET_TEST_MAIN(DesktopSearchTest)

@@ -1,16 +1,13 @@
 // The real program on a private X server: a second start while a copy runs, ending through the
 // exit confirmation, and a start that cannot open the directory.
-#include "DirectoryFixture.h"
+#include "SearchDirectories.h"
 
 #include "forms/WindowSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-
-using apptest::DirectoryFixture;
 
 namespace {
 
@@ -41,14 +38,6 @@ public:
 private:
     QProcess process_;
 };
-
-QString aliasFileFor(const QTemporaryDir& dir, const QString& folder) {
-    const QString path = dir.filePath(QStringLiteral("engine.ini"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QStringLiteral("[STANDARD1]\npath=%1\n").arg(folder).toUtf8());
-    return path;
-}
 
 bool waitForWindow(const QString& title, int timeoutMs = 20000) {
     QElapsedTimer timer;
@@ -89,9 +78,9 @@ class DesktopStartTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "run under xvfb-run");
-        directory_ = DirectoryFixture::standard();
-        QVERIFY(config_.isValid());
-        missingAlias_ = aliasFileFor(config_, config_.filePath(QStringLiteral("no-such-folder")));
+        directory_ = apptest::standardDirectory();
+        missingAlias_ =
+            std::make_unique<kvtest::StandardAlias>(directory_->file(QStringLiteral("no-such-folder")));
     }
 
     void aSecondStartEndsAtOnceWithoutOpeningTheDirectory() {
@@ -100,7 +89,7 @@ private slots:
         QVERIFY2(waitForWindow(mainTitle), "the first copy did not show its window");
 
         // Its alias points nowhere: had it opened the directory, it would show an error and end with 1.
-        RunningProgram second(missingAlias_);
+        RunningProgram second(missingAlias_->file());
         QVERIFY(second.process().waitForFinished(10000));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
@@ -116,7 +105,7 @@ private slots:
     }
 
     void aStartThatCannotOpenTheDirectoryShowsTheErrorAndEndsWithOne() {
-        RunningProgram program(missingAlias_);
+        RunningProgram program(missingAlias_->file());
         QVERIFY2(waitForWindow(boxTitle), "no error box");
         QVERIFY(!forms::topLevelWindowExists(mainClass, mainTitle));
         QVERIFY(enterUntilFinished(program.process(), boxTitle));
@@ -124,9 +113,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<DirectoryFixture> directory_;
-    QTemporaryDir config_;
-    QString missingAlias_;
+    std::unique_ptr<kvtest::TestDirectory> directory_;
+    std::unique_ptr<kvtest::StandardAlias> missingAlias_;
 };
 
 QTEST_GUILESS_MAIN(DesktopStartTest)

@@ -1,6 +1,6 @@
 // Runs on a real X server (xvfb-run): the window search over the X tree and real key events
 // from xdotool reaching the edits and the grid.
-#include "FixtureFolder.h"
+#include "TestDirectory.h"
 #include "TestServices.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -195,7 +195,7 @@ private slots:
     }
 
     void theReleaseOfEnterThatMovedTheFocusToTheGridReachesTheGrid() {
-        kvtest::FixtureFolder folder;
+        kvtest::TestDirectory folder;
         folder.writeTable("people", {{"NOM", 'N', 7}}, {{1}, {2}, {3}});
         auto query = folder.query("select nom from people order by nom");
         db::TDataSource source(nullptr, "DataSource1");

@@ -1,5 +1,5 @@
 #include "forms/TDBGrid.h"
-#include "FixtureFolder.h"
+#include "TestDirectory.h"
 #include "TestServices.h"
 #include "WidgetTestMain.h"
 #include "db/DataSource.h"
@@ -35,7 +35,7 @@ struct GridFixture {
         return static_cast<forms::RowIndicator*>(grid.verticalHeader())->currentRow();
     }
 
-    kvtest::FixtureFolder folder;
+    kvtest::TestDirectory folder;
     std::unique_ptr<db::TQuery> query;
     db::TDataSource source{nullptr, "DataSource"};
     TDBGrid grid;

@@ -1,5 +1,5 @@
 #include "forms/TDBLookupComboBox.h"
-#include "FixtureFolder.h"
+#include "TestDirectory.h"
 #include "WidgetTestMain.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
@@ -36,7 +36,7 @@ struct LookupFixture {
         return texts;
     }
 
-    kvtest::FixtureFolder folder;
+    kvtest::TestDirectory folder;
     std::unique_ptr<db::TQuery> query;
     db::TDataSource source{nullptr, "DataSource2"};
     TDBLookupComboBox box;
@@ -158,7 +158,7 @@ private slots:
 
     // A long list drops down as a list of twenty rows at most, scrolled to the row shown.
     void aLongListOpensTwentyRowsHighAtTheCurrentRow() {
-        kvtest::FixtureFolder folder;
+        kvtest::TestDirectory folder;
         std::vector<std::vector<QVariant>> rows;
         for (int key = 1; key <= 300; ++key)
             rows.push_back({key, QString("УЛИЦА %1").arg(key, 3, 10, QChar('0'))});

@@ -55,7 +55,7 @@ sort "$here/expected-files.txt" | grep -v '^#' >"$scratch/expected"
 if diff -u "$scratch/expected" "$scratch/files"; then pass; else fail "file list differs (- expected, + package)"; fi
 expect "package version" "$(dpkg-deb -f "$deb" Version)" "$version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-urw-base35 \
+for dep in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-urw-base35 fonts-paratype \
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
   if [[ ", $depends," == *", $dep"[\ ,]* ]]; then pass; else fail "Depends lacks $dep: $depends"; fi
 done

@@ -1,10 +1,10 @@
 #include "ReportCommands.h"
-#include "FixtureFolder.h"
 #include "PdfPrintDialogs.h"
 #include "PdfTools.h"
-#include "TelTable.h"
+#include "TestDirectory.h"
 #include "TestServices.h"
 #include "db/DataSource.h"
+#include "db/Database.h"
 #include "db/Field.h"
 #include "db/Query.h"
 
@@ -31,18 +31,15 @@ QString surname(int i) {
 class ReportCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.writeTable(
-            "ulica", dbfgen::ulicaFields(),
-            {{1, QStringLiteral("Шевченка"), QVariant()}, {2, QStringLiteral("Ґонти"), QVariant()}});
-        // In the order of the table's fields: NOM, FM, IM, OTCH, N_KORP, DOM, KB, N_LS, VECH, N_UL, D_UST.
-        std::vector<std::vector<QVariant>> tel;
+        folder.writeUlica({{1, QStringLiteral("Шевченка")}, {2, QStringLiteral("Ґонти")}});
+        std::vector<kvtest::SubscriberRow> tel;
         for (int i = 0; i < kSubscribers; ++i) {
             tel.push_back({300000 + i, surname(i), QStringLiteral("Іван"), QStringLiteral("Петрович"),
                            i % 4 == 0 ? QStringLiteral("б") : QString(), QString::number(i + 1),
-                           i % 3 == 0 ? 0 : i, QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')), 0, 1 + i % 2,
-                           QVariant()});
+                           i % 3 == 0 ? 0 : i, QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')), 0,
+                           1 + i % 2});
         }
-        folder.writeTable("tel", dbfgen::telFields(), tel);
+        folder.writeTel(tel);
         folder.database().Open();
         query =
             folder.query(QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, "
@@ -93,7 +90,7 @@ protected:
         return listed;
     }
 
-    kvtest::FixtureFolder folder;
+    kvtest::TestDirectory folder;
     std::unique_ptr<db::TQuery> query;
     db::TDataSource dataSource{nullptr, QStringLiteral("DataSource1")};
     kvtest::ScopedServices services;

@@ -5,8 +5,6 @@
 #include "PhoneListTemplate.h"
 #include "SubscriberStatement.h"
 
-#include <QFile>
-
 SampleSearch::SampleSearch(const QString& surname) {
     SubscriberCriteria criteria;
     criteria.surname = surname;
@@ -18,13 +16,7 @@ SampleSearch::SampleSearch(const EnterpriseCriteria& criteria) {
 }
 
 void SampleSearch::run(const SearchStatement& statement) {
-    const QString aliasFile = config_.filePath(QStringLiteral("engine.ini"));
-    QFile ini(aliasFile);
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write(QStringLiteral("[STANDARD1]\npath=%1\n").arg(QStringLiteral(KVARSEL_SAMPLE_DIR)).toUtf8());
-    }
-    ini.close();
-    qputenv("KVARSEL_ENGINE_CONFIG", aliasFile.toLocal8Bit());
+    alias_.use();
     dataModule_ = std::make_unique<TDM1>();
 
     db::TQuery& query = *dataModule_->Query1;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "StandardAlias.h"
 #include "report/TfrxDBDataset.h"
 #include "report/TfrxReport.h"
 
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 class TDM1;
@@ -26,7 +26,7 @@ private:
     void run(const SearchStatement& statement);
 
     // Declared first: the report and its link let go of the dataset before the data module goes.
-    QTemporaryDir config_;
+    kvtest::StandardAlias alias_{QStringLiteral(KVARSEL_SAMPLE_DIR)};
     std::unique_ptr<TDM1> dataModule_;
 
 public:

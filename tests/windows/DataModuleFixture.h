@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FixtureFolder.h"
+#include "TestDirectory.h"
 
 #include <memory>
 
@@ -17,12 +17,11 @@ public:
     DataModuleFixture(const DataModuleFixture&) = delete;
     DataModuleFixture& operator=(const DataModuleFixture&) = delete;
 
-    FixtureFolder& folder() { return folder_; }
+    TestDirectory& folder() { return folder_; }
     TDM1& dataModule() { return *dataModule_; }
 
 private:
-    FixtureFolder folder_;
-    QByteArray previousConfig_;
+    TestDirectory folder_;
     std::unique_ptr<TDM1> dataModule_;
 };
 

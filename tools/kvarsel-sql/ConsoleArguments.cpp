@@ -48,13 +48,15 @@ db::BoundValue parseParameter(const std::string& argument) {
 }
 
 std::string ConsoleArguments::usage() {
-    return "Usage: kvarsel-sql WHERE STATEMENT [PARAM ...]\n"
+    return "Usage: kvarsel-sql [--timeout SECONDS] WHERE STATEMENT [PARAM ...]\n"
            "       kvarsel-sql --help | --version\n"
            "Runs one statement over the telephone directory's dBASE tables and writes the result as\n"
            "tab-separated lines with a header line.\n"
            "  WHERE      a folder of .DBF tables (when it contains '/') or an engine alias\n"
            "  STATEMENT  one SQL statement; '?' or ':name' mark its parameters\n"
            "  PARAM      int:VALUE, float:VALUE or text:VALUE, bound in order\n"
+           "  --timeout  how long the statement may run before it is stopped as an error\n"
+           "             (300 seconds by default; 0: no limit)\n"
            "Text LIKE text: '%' stands for any run of characters, '_' for one character;\n"
            "letters of both alphabets match without regard to case, and the Latin I and\n"
            "the Cyrillic \u0406 (i, \u0456) are one letter. A pattern is at most 50,000 bytes.\n"
@@ -67,6 +69,17 @@ std::string ConsoleArguments::usage() {
 }
 
 ConsoleArguments ConsoleArguments::parse(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "--timeout") {
+        const auto seconds =
+            args.size() > 1 ? numberIn<double>(args[1], std::chars_format::general) : std::nullopt;
+        if (!seconds || !(*seconds >= 0 && *seconds <= 1e9))
+            refuse("--timeout wants a number of seconds from 0 (no limit) to 1e9");
+        ConsoleArguments parsed = parse({args.begin() + 2, args.end()});
+        if (parsed.request != Request::Run)
+            refuse(usage());
+        parsed.timeoutSeconds = *seconds;
+        return parsed;
+    }
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
         return {Request::Help, {}, {}, {}};
     if (args.size() == 1 && args[0] == "--version")

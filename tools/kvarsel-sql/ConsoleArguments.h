@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// The command line of kvarsel-sql: WHERE STATEMENT [PARAM ...], or --help or --version alone.
+// The command line of kvarsel-sql: [--timeout SECONDS] WHERE STATEMENT [PARAM ...], or --help or
+// --version alone.
 struct ConsoleArguments {
     enum class Request { Run, Help, Version };
 
@@ -13,6 +14,7 @@ struct ConsoleArguments {
     std::string where; // a folder when it contains '/', else an alias
     std::string statement;
     std::vector<db::BoundValue> parameters;
+    double timeoutSeconds = 300; // how long the statement may run; 0: no limit
 
     bool whereIsFolder() const { return where.find('/') != std::string::npos; }
 

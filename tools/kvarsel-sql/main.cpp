@@ -1,6 +1,7 @@
-// kvarsel-sql WHERE STATEMENT [PARAM ...]: runs one statement over a folder of dBASE tables or an
-// engine alias and writes the result as tab-separated lines. Any error: a message on standard
-// error and exit code 1. --help and --version answer on standard output.
+// kvarsel-sql [--timeout SECONDS] WHERE STATEMENT [PARAM ...]: runs one statement over a folder of
+// dBASE tables or an engine alias and writes the result as tab-separated lines. Any error, a
+// statement that runs past its time limit among them: a message on standard error and exit code 1. --help and
+// --version answer on standard output.
 //
 // It runs on the engine alone, without Qt: loading Qt and what it needs would take longer than a
 // lookup in the directory does.
@@ -14,6 +15,9 @@
 #include "db/engine/RowStore.h"
 #include "db/engine/Statement.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,9 @@ int run(const ConsoleArguments& args) {
     if (args.request == ConsoleArguments::Request::Version)
         return answer(std::string("kvarsel-sql ") + kvarselVersion);
     const auto connection = connect(args);
+    if (args.timeoutSeconds > 0)
+        connection->limitRunTime(
+            std::chrono::milliseconds(std::max<long long>(1, std::llround(args.timeoutSeconds * 1000))));
     std::map<int, db::BoundValue> parameters;
     for (std::size_t i = 0; i < args.parameters.size(); ++i)
         parameters[int(i)] = args.parameters[i];

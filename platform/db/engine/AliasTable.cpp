@@ -25,22 +25,21 @@ std::string lookedFor(const AliasTableChoice& choice) {
     return platform::fill("$KVARSEL_ENGINE_CONFIG is not set; looked for %1", {files});
 }
 
-// Said once a run, so that an admin who meant to configure the directory sees why the program
-// shows the sample, without a line for every statement.
-void noteBundledSample(const AliasTableChoice& choice, const std::string& programFile) {
+// Said once a run, at the first alias the program opens, so that an operator or an admin can tell
+// which directory it reads: a table in /etc/xdg takes over from the sample silently otherwise.
+void noteWhereFrom(const std::string& programFile, const std::string& whereFrom, const std::string& alias,
+                   const std::string& folder) {
     static std::once_flag once;
     std::call_once(once, [&] {
-        const std::string note = platform::fill(
-            "%1: no alias table is configured (%2); alias %3 opens the "
-            "bundled sample directory %4\n",
-            {platform::paths::fileName(programFile), lookedFor(choice), sampleAlias, choice.sampleFolder});
+        const std::string note =
+            platform::fill("%1: %2; alias %3 names %4\n", {platform::paths::fileName(programFile), whereFrom,
+                                                           IniFile::trimmed(alias), folder});
         std::fwrite(note.data(), 1, note.size(), stderr);
         std::fflush(stderr);
     });
 }
 
-AliasTarget resolveBundled(const std::string& alias, const AliasTableChoice& choice,
-                           const std::string& programFile) {
+AliasTarget resolveBundled(const std::string& alias, const AliasTableChoice& choice) {
     if (choice.sampleFolder.empty())
         throw DbError(platform::fill("Alias %1 is not defined: no alias table is configured (%2), and there "
                                      "is no bundled sample directory beside the program",
@@ -50,7 +49,6 @@ AliasTarget resolveBundled(const std::string& alias, const AliasTableChoice& cho
         throw DbError(platform::fill("Unknown alias %1: no alias table is configured (%2), and the bundled "
                                      "sample defines only %3",
                                      {alias, lookedFor(choice), sampleAlias}));
-    noteBundledSample(choice, programFile);
     return {platform::paths::clean(choice.sampleFolder), std::nullopt};
 }
 
@@ -83,8 +81,16 @@ AliasTarget resolveConfigured(const std::string& alias, const std::string& file)
 AliasTarget AliasTable::resolve(const std::string& alias) {
     const AliasTablePlaces places = AliasTablePlaces::fromEnvironment();
     const AliasTableChoice choice = findAliasTable(places);
-    return choice.file.empty() ? resolveBundled(alias, choice, places.executableFile)
-                               : resolveConfigured(alias, choice.file);
+    if (choice.file.empty()) {
+        const AliasTarget target = resolveBundled(alias, choice);
+        noteWhereFrom(places.executableFile,
+                      platform::fill("no alias table is configured (%1)", {lookedFor(choice)}), alias,
+                      "the bundled sample directory " + target.folder);
+        return target;
+    }
+    const AliasTarget target = resolveConfigured(alias, choice.file);
+    noteWhereFrom(places.executableFile, "alias table " + choice.file, alias, "the folder " + target.folder);
+    return target;
 }
 
 } // namespace db

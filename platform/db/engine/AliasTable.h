@@ -16,8 +16,9 @@ struct AliasTarget {
 
 // The engine's alias table, an INI file found as findAliasTable (AliasTableSearch.h) says:
 // $KVARSEL_ENGINE_CONFIG, the user's and then the system's XDG configuration folders. With none of
-// them, the one alias STANDARD1 points at the bundled sample directory, and the program says so once
-// on standard error, naming the places it looked.
+// them, the one alias STANDARD1 points at the bundled sample directory. At the first alias a program
+// resolves it says once on standard error which alias table it read (or that there is none, naming
+// the places it looked) and which folder the alias names.
 class AliasTable {
 public:
     // Resolves an alias (UTF-8), looking for and reading the table afresh. Throws DbError for an

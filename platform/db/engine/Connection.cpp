@@ -2,6 +2,7 @@
 
 #include "DbfModule.h"
 #include "LikePattern.h"
+#include "RunTimeLimit.h"
 #include "Statement.h"
 #include "TextCollation.h"
 #include "core/DbError.h"
@@ -128,10 +129,18 @@ Connection::Connection(const std::string& folder, std::optional<CodePage> codePa
 Connection::~Connection() {
     while (!live_.empty())
         (*live_.begin())->finish();
+    runTimeLimit_.reset();
     sqlite3_close(db_);
 }
 
+void Connection::limitRunTime(std::chrono::milliseconds limit) {
+    runTimeLimit_.reset();
+    runTimeLimit_ = std::make_unique<RunTimeLimit>(db_, limit);
+}
+
 std::string Connection::errorMessage(int resultCode) const {
+    if (resultCode == SQLITE_INTERRUPT && runTimeLimit_ && runTimeLimit_->passed())
+        return runTimeLimit_->message();
     const char* message = db_ ? sqlite3_errmsg(db_) : nullptr;
     return message ? message : sqlite3_errstr(resultCode);
 }
@@ -292,6 +301,8 @@ std::string Connection::missingTableMessage(std::string_view table) const {
 
 std::unique_ptr<Statement> Connection::prepare(std::string_view sql) {
     synchronize();
+    if (runTimeLimit_)
+        runTimeLimit_->start();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql.data(), int(sql.size()), &stmt, &tail);

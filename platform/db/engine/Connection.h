@@ -4,6 +4,7 @@
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@ struct sqlite3;
 
 namespace db {
 
+class RunTimeLimit;
 class Statement;
 
 // The engine opened over one folder of dBASE files: every *.dbf in it (any case) is a table named
@@ -36,6 +38,10 @@ public:
 
     // The version of a table that statements prepared now read; empty when there is no such table.
     std::shared_ptr<const TableVersion> tableVersion(const std::string& table) const;
+
+    // Each statement prepared from now on may run at most that long: one still running past it is
+    // stopped, and its step throws DbError saying so.
+    void limitRunTime(std::chrono::milliseconds limit);
 
     // The message of the engine's last error, made readable.
     std::string errorMessage(int resultCode) const;
@@ -67,7 +73,8 @@ private:
     std::map<std::string, Entry> tables_; // by lower-case table name
     std::string listingError_;            // why the folder could not be listed the last time, or empty
     std::set<Statement*> live_;
-    Statement* stepping_ = nullptr; // the statement whose step is running
+    std::unique_ptr<RunTimeLimit> runTimeLimit_; // none: statements run as long as they take
+    Statement* stepping_ = nullptr;              // the statement whose step is running
     // True only around our own pragma and column declarations, which the authorizer lets pass.
     bool internal_ = false;
 };

@@ -12,8 +12,8 @@ namespace db {
 // every watched range keep their default effect.
 class MappedFaults {
 public:
-    // Watches [begin, begin + size), which must be a whole mapping. Returns its slot, or -1 when
-    // every slot is taken (the range is then not guarded).
+    // Watches [begin, begin + size), which must be a whole mapping, and returns its slot. Every
+    // mapping is guarded, however many are watched at once.
     static int watch(const void* begin, std::size_t size);
     static void unwatch(int slot);
     // Whether a read of the slot's range found the file cut short.

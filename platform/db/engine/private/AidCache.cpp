@@ -234,10 +234,10 @@ std::string AidCache::fileFor(const std::string& tablePath, CodePage codePage) {
     return root + '/' + hex + '-' + std::string(codePageName(codePage)) + ".aids";
 }
 
-AidCache::AidCache(const std::string& tablePath, AidKey key)
-    : path_(fileFor(tablePath, key.codePage)), key_(std::move(key)) {
-    if (!path_.empty())
-        openFile(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+AidCache::AidCache(const std::string& tablePath, AidKey key) : key_(std::move(key)) {
+    if (const std::string path = fileFor(tablePath, key_.codePage); !path.empty())
+        entry_ = CacheEntry(path, tablePath);
+    openFile(entry_.open());
 }
 
 AidCache::AidCache(int fd, AidKey key) : key_(std::move(key)) {
@@ -445,18 +445,8 @@ void AidCache::addRecords(AidKind kind, int column, std::span<const std::uint32_
 void AidCache::flush() {
     if (added_.empty())
         return;
-    if (!path_.empty() && platform::paths::makeFolders(platform::paths::folderOf(path_))) {
-        std::string temporary = path_ + ".XXXXXX";
-        const int fd = ::mkstemp(temporary.data());
-        if (fd >= 0) {
-            const bool written = write(fd);
-            if (::close(fd) == 0 && written && ::rename(temporary.c_str(), path_.c_str()) == 0) {
-                openFile(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-            } else {
-                ::unlink(temporary.c_str());
-            }
-        }
-    }
+    if (entry_.replace([this](int fd) { return write(fd); }))
+        openFile(entry_.open());
     added_.clear();
 }
 

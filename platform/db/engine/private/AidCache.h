@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CacheEntry.h"
 #include "LargeMemory.h"
 #include "db/dbf/CodePage.h"
 #include "db/dbf/DbfTable.h"
@@ -44,7 +45,9 @@ enum class AidKind : std::uint32_t {
 // short read, never a fault.
 //
 // The file is written anew (a temporary file renamed over it) at a flush after aids were added; a cache
-// folder that cannot be written only means the aids are built again by the next process.
+// folder that cannot be written only means the aids are built again by the next process. The folder
+// and the file are used only when they are the user's own (CacheFolder), and are kept bounded
+// (CacheCleanup).
 class AidCache {
 public:
     // The cache of the table file at tablePath in the user's cache folder: $XDG_CACHE_HOME/kvarsel,
@@ -116,7 +119,7 @@ private:
     Section* verified(AidKind kind, int column) const;
     bool write(int fd) const;
 
-    std::string path_; // empty: read-only
+    CacheEntry entry_; // empty: read-only
     AidKey key_;
     int fd_ = -1;
     mutable std::map<SectionKey, Section> sections_; // those of the file read
