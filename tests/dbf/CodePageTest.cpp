@@ -255,11 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CpgCase{"t.cpg", "65001", 0x00, {}, CodePage::Utf8},
                     CpgCase{"t.CPG", "cp866", 0x00, {}, CodePage::Cp866},
                     CpgCase{"t.cpg", "\xEF\xBB\xBFUTF-8", 0x00, {}, CodePage::Utf8},
+                    // as ESRI programs write them, and other pages than the directory's
+                    CpgCase{"t.cpg", "OEM 866", 0xC9, {}, CodePage::Cp866},
+                    CpgCase{"t.cpg", "ANSI 1251", 0x65, {}, CodePage::Cp1251},
+                    CpgCase{"t.cpg", "KOI8-R", 0x00, {}, CodePage(20866)},
+                    CpgCase{"t.cpg", "ISO 88595", 0x00, {}, CodePage(28595)},
                     // the .cpg file goes before the language-driver byte, the alias before both
                     CpgCase{"t.cpg", "866", 0xC9, {}, CodePage::Cp866},
                     CpgCase{"t.cpg", "866", 0x00, CodePage::Cp1251, CodePage::Cp1251},
                     CpgCase{"t.cpg", "KOI8-R", 0x00, CodePage::Utf8, CodePage::Utf8},
-                    // without one the language-driver byte decides, else Windows-1251
+                    // without one the language-driver byte decides, else the text (here Windows-1251)
                     CpgCase{"other.cpg", "866", 0x00, {}, CodePage::Cp1251},
                     CpgCase{"t.cpg", nullptr, 0x65, {}, CodePage::Cp866}));
 
