@@ -410,6 +410,10 @@ TEST(MemoField, AMissingOrDamagedMemoFileFailsOnlyTheMemoFieldAndIsNamed) {
         EXPECT_THAT(e.message(), testing::HasSubstr("Field NOTE of table " + kName));
         EXPECT_THAT(e.message(), testing::HasSubstr("memo file /srv/gis/t.dbt is missing"));
     }
+    RawTable letters = t;
+    letters.records = {"  1" + std::string("      12ab")};
+    const auto notANumber = openRaw(letters, {}, std::string(512, '\0'));
+    EXPECT_THROW(notANumber->wholeValueIn(notANumber->record(0), 1, value), db::DbError);
     const auto damaged = openRaw(t, {}, std::string(512, '\0') + "not a block");
     EXPECT_EQ(damaged->number(1, 0), 2.0);
     for (std::uint32_t rec : {0u, 1u}) {

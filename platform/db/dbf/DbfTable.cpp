@@ -206,14 +206,12 @@ struct DbfTable::Impl {
         if (layout.readings[std::size_t(field)] == FieldReading::BlockNumber)
             return le32(bytes.data());
         std::uint64_t block = 0;
-        for (const char c : bytes) {
-            if (c < '0' || c > '9' || block > 0xFFFFFFFFull / 10)
-                throw DbError(
-                    platform::fill("Field %1 of table %2 holds no memo block number: \"%3\"",
-                                   {layout.fields[std::size_t(field)].name, path, std::string(bytes)}));
-            block = block * 10 + std::uint64_t(c - '0');
+        bool digits = true;
+        for (std::size_t i = 0; i < bytes.size() && digits; ++i) {
+            digits = bytes[i] >= '0' && bytes[i] <= '9' && block <= 0xFFFFFFFFull;
+            block = block * 10 + std::uint64_t(bytes[i] - '0');
         }
-        if (block > 0xFFFFFFFFull)
+        if (!digits || block > 0xFFFFFFFFull)
             throw DbError(platform::fill("Field %1 of table %2 holds no memo block number: \"%3\"",
                                          {layout.fields[std::size_t(field)].name, path, std::string(bytes)}));
         return std::uint32_t(block);
