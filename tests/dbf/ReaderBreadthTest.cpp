@@ -340,6 +340,26 @@ TEST(ColumnTypes, VarcharAndVarbinaryOfVisualFoxProEndWhereTheirLengthByteSays) 
     EXPECT_EQ(table->wholeValue(1), DbfTable::WholeValue::Bytes);
 }
 
+TEST(ColumnTypes, AVisualFoxProFieldItsNullFlagsMarkReadsAsNull) {
+    RawTable t;
+    t.family = Family::VisualFoxPro;
+    t.version = 0x32;
+    t.fields = {
+        {"I", 'I', 4, 0, 0x02}, {"L", 'L', 1, 0, 0x02}, {"V", 'V', 4, 0, 0x02}, {"_NULLFLAGS", '0', 1}};
+    // I's null bit is bit 0, L's bit 1, V's length bit 2 and its null bit 3.
+    t.records = {" " + dbftest::le32(0) + "F" + std::string(4, '\0') + "\x0B",
+                 " " + dbftest::le32(7) + "T" + "abcd" + std::string(1, '\0')};
+    const auto table = openRaw(t);
+    std::string value;
+    EXPECT_EQ(table->number(0, 0), std::nullopt);
+    EXPECT_EQ(table->logical(0, 1), std::nullopt);
+    EXPECT_FALSE(table->wholeValueIn(table->record(0), 2, value));
+    EXPECT_EQ(table->number(1, 0), 7.0);
+    EXPECT_EQ(table->logical(1, 1), true);
+    ASSERT_TRUE(table->wholeValueIn(table->record(1), 2, value));
+    EXPECT_EQ(value, "abcd");
+}
+
 std::string be32(std::uint32_t v) {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }

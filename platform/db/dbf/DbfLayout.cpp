@@ -213,7 +213,7 @@ private:
             addField(d, offset, wide);
             offset += layout_.fields.back().length;
         }
-        assignVarLengthBits(ds);
+        assignFlagBits(ds);
         if (terminator && *terminator == end)
             checkHeaderTail(end + 1);
     }
@@ -272,10 +272,11 @@ private:
         layout_.fields.push_back(std::move(f));
     }
 
-    // Visual FoxPro gives each V and Q field a bit of _NullFlags, then each field that may be
-    // NULL one, in the order of the fields.
-    void assignVarLengthBits(const std::vector<Descriptor>& ds) {
+    // Visual FoxPro gives each field bits of _NullFlags in the order of the fields: a V or Q field
+    // one for its length, then a field that may be NULL one for that.
+    void assignFlagBits(const std::vector<Descriptor>& ds) {
         layout_.varLengthBit.assign(ds.size(), -1);
+        layout_.nullBit.assign(ds.size(), -1);
         if (layout_.nullFlagsField < 0)
             return;
         int bit = 0;
@@ -285,7 +286,7 @@ private:
             if (layout_.readings[i] == FieldReading::VarText || layout_.readings[i] == FieldReading::VarBytes)
                 layout_.varLengthBit[i] = bit++;
             if (ds[i].flags & kNullableField)
-                ++bit;
+                layout_.nullBit[i] = bit++;
         }
         const int flagBytes = layout_.fields[std::size_t(layout_.nullFlagsField)].length;
         if (bit > 8 * flagBytes)

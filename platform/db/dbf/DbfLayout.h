@@ -42,9 +42,11 @@ struct DbfLayout {
     std::vector<DbfField> fields;
     std::vector<FieldReading> readings; // one per field
     // Visual FoxPro: the _NullFlags field, and for each field the bit of it that says a V or Q
-    // field is shorter than its width (its last byte then holds the length); -1 for none.
+    // field is shorter than its width (its last byte then holds the length), and the bit that
+    // says a field that may be NULL is; -1 for none.
     int nullFlagsField = -1;
     std::vector<int> varLengthBit;
+    std::vector<int> nullBit;
     // The fields whose value is in the memo file beside the table, and which of them hold text.
     std::vector<bool> memoText;
     bool hasMemo = false;

@@ -188,15 +188,24 @@ struct DbfTable::Impl {
                     : memoFault);
         return *memo;
     }
+    // Whether a bit of the record's _NullFlags is set; false for bit -1.
+    bool flagSet(const char* record, int bit) const {
+        if (bit < 0)
+            return false;
+        const DbfField& flags = layout.fields[std::size_t(layout.nullFlagsField)];
+        return static_cast<unsigned char>(record[flags.offset + bit / 8]) >> (bit % 8) & 1;
+    }
+    // A field that may be NULL (Visual FoxPro) is, in this record.
+    bool isNull(const char* record, int field) const {
+        return !layout.nullBit.empty() && flagSet(record, layout.nullBit[std::size_t(field)]);
+    }
     // A V or Q field's bytes: up to the length in its last byte where its bit of _NullFlags says
     // the value is shorter than the field, else all of them.
     std::string_view varLengthBytes(const char* record, int field, std::string_view bytes) const {
         const int bit = layout.varLengthBit.empty() ? -1 : layout.varLengthBit[std::size_t(field)];
         if (bit < 0)
             return layout.readings[std::size_t(field)] == FieldReading::VarText ? trimField(bytes) : bytes;
-        const DbfField& flags = layout.fields[std::size_t(layout.nullFlagsField)];
-        const auto flagByte = static_cast<unsigned char>(record[flags.offset + bit / 8]);
-        if (!(flagByte >> (bit % 8) & 1) || bytes.empty())
+        if (!flagSet(record, bit) || bytes.empty())
             return bytes;
         const std::size_t length = static_cast<unsigned char>(bytes.back());
         return bytes.substr(0, std::min(length, bytes.size() - 1));
@@ -382,6 +391,8 @@ std::optional<DbfTable::WholeValue> DbfTable::wholeValue(int field) const {
 bool DbfTable::wholeValueIn(const char* record, int field, std::string& out) const {
     const std::string_view bytes = rawIn(record, field);
     out.clear();
+    if (d->isNull(record, field))
+        return false;
     switch (d->layout.readings[std::size_t(field)]) {
     case FieldReading::DateTime:
         out = dateTimeText(bytes.data());
@@ -447,6 +458,8 @@ std::optional<double> DbfTable::numberIn(const char* record, int field) const {
         return parseDbfNumber(bytes);
     if (!isNumeric(field))
         d->refuse(field, "numeric");
+    if (d->isNull(record, field))
+        return std::nullopt;
     return binaryNumber(reading, bytes.data());
 }
 
@@ -458,7 +471,7 @@ std::optional<bool> DbfTable::logicalIn(const char* record, int field) const {
     const std::string_view bytes = rawIn(record, field);
     if (d->layout.readings[field] != FieldReading::Logical)
         d->refuse(field, "logical");
-    if (bytes.empty())
+    if (bytes.empty() || d->isNull(record, field))
         return std::nullopt;
     switch (bytes[0]) {
     case 'T':

@@ -76,9 +76,10 @@ public:
     // data in hex).
     std::string text(std::uint32_t rec, int field) const; // UTF-8
     // Numeric value of N, F, I, B, O, Y and + fields; empty when the field is blank or not a
-    // number. Throws DbError for a type that has no numeric reading (e.g. C, M).
+    // number, or (binary ones) Visual FoxPro's _NullFlags mark it NULL. Throws DbError for a type
+    // that has no numeric reading (e.g. C, M).
     std::optional<double> number(std::uint32_t rec, int field) const;
-    // L fields: true, false or empty (blank, '?'). Throws DbError for any other type.
+    // L fields: true, false or empty (blank, '?', marked NULL). Throws DbError for any other type.
     std::optional<bool> logical(std::uint32_t rec, int field) const;
     // Whether number() reads this field.
     bool isNumeric(int field) const;
@@ -90,7 +91,7 @@ public:
     enum class WholeValue { Text, Bytes };
     std::optional<WholeValue> wholeValue(int field) const;
     // Such a field's value in a record's bytes, into out: UTF-8 text, or the bytes. False for NULL
-    // (an empty date-time, memo block 0). Throws DbError naming the memo file when it is missing
+    // (an empty date-time, memo block 0, marked NULL). Throws DbError naming the memo file when it is missing
     // or damaged, which fails only the reads of memo fields.
     bool wholeValueIn(const char* record, int field, std::string& out) const;
 
