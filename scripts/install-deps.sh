@@ -10,13 +10,14 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
 build=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libxcb1-dev libsqlite3-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev libx11-dev libsqlite3-dev libfontconfig-dev
 )
-packaging=(dpkg-dev file librsvg2-bin)
-runtime=(qt6-qpa-plugins fonts-urw-base35 fonts-paratype fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
+packaging=(dpkg-dev file librsvg2-bin ccache)
+runtime=(qt6-qpa-plugins libqt6svg6 fonts-urw-base35 fonts-paratype fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
 checks=(
   clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer openbox
+  weston xwayland qt6-wayland cups cups-client printer-driver-cups-pdf hyperfine
   python3 python3-dbfread poppler-utils libreoffice-writer-nogui gdal-bin
   lintian desktop-file-utils appstream man-db
 )

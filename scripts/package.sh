@@ -3,11 +3,25 @@
 # three programs (no tests or benchmarks), with Debian's hardening flags, through CPack.
 # Installs what the build needs first (scripts/install-deps.sh --package). The build folder is
 # build-package/ (or $KVARSEL_PACKAGE_BUILD_DIR); ccache is used when the machine has it.
+# The build is reproducible: two builds of one commit give the same bytes, whatever their folders.
+# Every time in it is SOURCE_DATE_EPOCH, by default the commit's time, which also dates the
+# version (see CMakeLists.txt); a working tree with changes not committed is dated now instead,
+# so that its package still replaces the last one installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --package
 build=${KVARSEL_PACKAGE_BUILD_DIR:-$root/build-package}
 rm -rf "$build"
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    SOURCE_DATE_EPOCH=$(date +%s)
+  else
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+  fi
+fi
+# Qt's resource compiler stores each file's time unless told this one.
+export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -16,8 +30,10 @@ fi
 # Debian's flags (stack protector, fortify, relro, bind-now), without -g: the package is stripped.
 cd "$root"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
-CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+# Neither the source's nor the build folder's path goes into the programs.
+prefix_maps="-ffile-prefix-map=$root=. -ffile-prefix-map=$build=."
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_maps"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_maps"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 

@@ -9,7 +9,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     new forms::FirstPlace(this);
-    ui->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
+    // As many device pixels as the screen has for its 32 pixels, so that it is sharp at any density.
+    ui->ProgramIcon->setPixmap(programIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 

@@ -19,10 +19,7 @@ TDM1::TDM1(QObject* owner) : QObject(owner) {
     Database1->setDatabaseName(kDatabaseName);
     Database1->setSessionName(kSessionName);
 
-    Query1 = makeQuery(
-        QStringLiteral("Query1"),
-        {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech"),
-         QStringLiteral("from tel t,ulica u "), QStringLiteral("where t.n_ul = u.n_ul")});
+    Query1 = makeQuery(QStringLiteral("Query1"), Query1Statement());
     Query1NOM = new db::TFloatField(Query1, QStringLiteral("Query1NOM"), QStringLiteral("NOM"));
     Query1FM = new db::TStringField(Query1, QStringLiteral("Query1FM"), QStringLiteral("FM"));
     Query1IM = new db::TStringField(Query1, QStringLiteral("Query1IM"), QStringLiteral("IM"), 10);
@@ -68,6 +65,11 @@ TDM1::TDM1(QObject* owner) : QObject(owner) {
     Database1->Open();
     Query2->Open();
     Query3->Open();
+}
+
+QStringList TDM1::Query1Statement() {
+    return {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech"),
+            QStringLiteral("from tel t,ulica u "), QStringLiteral("where t.n_ul = u.n_ul")};
 }
 
 TDM1::~TDM1() {

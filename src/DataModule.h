@@ -17,6 +17,10 @@ public:
     explicit TDM1(QObject* owner = nullptr);
     ~TDM1() override;
 
+    // The stored statement of Query1: the ten columns of a subscriber from tel t joined with ulica
+    // u. The subscriber search is this statement with its criteria and order added.
+    static QStringList Query1Statement();
+
     db::TSession* Session1;
     db::TDatabase* Database1;
 

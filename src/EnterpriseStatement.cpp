@@ -10,8 +10,22 @@ bool EnterpriseCriteria::isBlank() const {
 
 namespace {
 
-const QStringList enterpriseColumns{QStringLiteral("NOM"),   QStringLiteral("NAIM"), QStringLiteral("OTDEL"),
-                                    QStringLiteral("MESTO"), QStringLiteral("N_UL"), QStringLiteral("DOM")};
+const QStringList requiredColumns{QStringLiteral("NOM"), QStringLiteral("N_UL"), QStringLiteral("DOM")};
+const QStringList nameColumns{QStringLiteral("NAIM"), QStringLiteral("NAME")};
+
+db::DbError missingColumn(const QString& column) {
+    return db::DbError(QStringLiteral("Table pred_tel (file pred_tel.DBF) has no column %1").arg(column));
+}
+
+// pred_tel with the columns the search reads under one set of names, whatever its layout: the rest
+// of the statement is the same for every directory.
+QString enterpriseSource(const EnterpriseColumns& columns) {
+    return QStringLiteral(
+               "from (select nom, %1 as naim, %2 as otdel, %3 as mesto, n_ul, dom from pred_tel) p, "
+               "ulica u")
+        .arg(columns.name.toLower(), columns.department ? QStringLiteral("otdel") : QStringLiteral("''"),
+             columns.place ? QStringLiteral("mesto") : QStringLiteral("''"));
+}
 
 QString orderBy(SortOrder order) {
     switch (order) {
@@ -27,12 +41,13 @@ QString orderBy(SortOrder order) {
 
 } // namespace
 
-SearchStatement buildEnterpriseStatement(const EnterpriseCriteria& criteria, SortOrder order) {
+SearchStatement buildEnterpriseStatement(const EnterpriseCriteria& criteria, SortOrder order,
+                                         const EnterpriseColumns& columns) {
     using Kind = SearchStatement::Kind;
     return SearchStatement(
         {QStringLiteral("select p.nom, p.naim as fm, p.otdel as im, p.mesto as otch, u.name,"),
          QStringLiteral("'' as n_korp, p.dom, null as kb, '' as n_ls, null as vech"),
-         QStringLiteral("from pred_tel p, ulica u"), QStringLiteral("where p.n_ul = u.n_ul")},
+         enterpriseSource(columns), QStringLiteral("where p.n_ul = u.n_ul")},
         {
             {criteria.number, QStringLiteral("p.nom"), Kind::WholeNumber},
             {lookupKey(criteria.streetShown, criteria.streetKey), QStringLiteral("u.n_ul"), Kind::Integer},
@@ -43,15 +58,23 @@ SearchStatement buildEnterpriseStatement(const EnterpriseCriteria& criteria, Sor
         orderBy(order));
 }
 
-void requireEnterpriseColumns(db::TDatabase& database) {
+EnterpriseColumns findEnterpriseColumns(db::TDatabase& database) {
     db::TQuery probe(nullptr, QStringLiteral("pred_tel"));
     probe.setDatabase(&database);
     probe.setSQL({QStringLiteral("select * from pred_tel limit 0")});
     probe.Open();
     const QStringList present = probe.columnNames();
-    for (const QString& column : enterpriseColumns) {
-        if (!present.contains(column, Qt::CaseInsensitive))
-            throw db::DbError(
-                QStringLiteral("Table pred_tel (file pred_tel.DBF) has no column %1").arg(column));
+    auto has = [&](const QString& column) { return present.contains(column, Qt::CaseInsensitive); };
+    for (const QString& column : requiredColumns) {
+        if (!has(column))
+            throw missingColumn(column);
     }
+    EnterpriseColumns columns;
+    const auto name = std::find_if(nameColumns.begin(), nameColumns.end(), has);
+    if (name == nameColumns.end())
+        throw missingColumn(nameColumns.join(QStringLiteral(" or ")));
+    columns.name = *name;
+    columns.department = has(QStringLiteral("OTDEL"));
+    columns.place = has(QStringLiteral("MESTO"));
+    return columns;
 }

@@ -21,11 +21,22 @@ struct EnterpriseCriteria {
     bool isBlank() const;
 };
 
-// The phones of pred_tel at a street of ulica that meet the criteria, as the ten columns of the
-// search result: NOM, NAIM as FM, OTDEL as IM, MESTO as OTCH, the street's NAME, a blank N_KORP,
-// DOM, a NULL KB, a blank N_LS and a NULL VECH. By number, by name and department, or by street.
-SearchStatement buildEnterpriseStatement(const EnterpriseCriteria& criteria, SortOrder order);
+// The columns of pred_tel as this directory lays it out, found by name: the enterprise's name is
+// NAIM, else NAME; the department OTDEL and the place MESTO may be missing, and then read as blank.
+struct EnterpriseColumns {
+    QString name = QStringLiteral("NAIM");
+    bool department = true;
+    bool place = true;
+};
 
-// The search reads pred_tel's columns by name: one that is missing is a database error that names
-// the file and the column (db::DbError), not the engine's word on the statement.
-void requireEnterpriseColumns(db::TDatabase& database);
+// Reads which columns pred_tel has. NOM, N_UL, DOM and a name column are required: one that is
+// missing is a database error that names the file and the column (db::DbError), not the engine's
+// word on the statement.
+EnterpriseColumns findEnterpriseColumns(db::TDatabase& database);
+
+// The phones of pred_tel at a street of ulica that meet the criteria, as the ten columns of the
+// search result: NOM, the name as FM, OTDEL as IM, MESTO as OTCH, the street's NAME, a blank N_KORP,
+// DOM, a NULL KB, a blank N_LS and a NULL VECH. By number, by name and department, or by street. A
+// place typed for a pred_tel without MESTO finds nothing: no phone there has a place.
+SearchStatement buildEnterpriseStatement(const EnterpriseCriteria& criteria, SortOrder order,
+                                         const EnterpriseColumns& columns);

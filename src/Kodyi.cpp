@@ -2,7 +2,6 @@
 #include "ui_Kodyi.h"
 
 #include "DataModule.h"
-#include "Globals.h"
 
 #include "forms/FirstPlace.h"
 #include "forms/Services.h"
@@ -40,7 +39,6 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     new forms::FirstPlace(this);
 
-    ui->DBLookupComboBox1->setListSource(DM1->DataSource3);
     ui->DBLookupComboBox1->setKeyField(regionField);
     ui->DBLookupComboBox1->setListField(regionField);
     setUpGrid();
@@ -54,8 +52,13 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
 
 TForm3::~TForm3() = default;
 
+void TForm3::bindDataModule(TDM1& dataModule) {
+    dataModule_ = &dataModule;
+    ui->DBLookupComboBox1->setListSource(dataModule.DataSource3);
+    ui->DBGrid1->setDataSource(dataModule.DataSource5);
+}
+
 void TForm3::setUpGrid() {
-    ui->DBGrid1->setDataSource(DM1->DataSource5);
     ui->DBGrid1->setColumns({
         {regionField, QStringLiteral("Область"), 130, Qt::AlignHCenter, Qt::AlignLeft},
         {QStringLiteral("NAME_RAJ"), QStringLiteral("Район"), 130, Qt::AlignHCenter, Qt::AlignLeft},
@@ -78,7 +81,7 @@ void TForm3::Button2Click() {
     if (region.isEmpty() && code.isEmpty())
         return;
 
-    db::TQuery* query = DM1->Query5;
+    db::TQuery* query = dataModule_->Query5;
     query->setSQL(codesStatement(!code.isEmpty(), !region.isEmpty()));
     int parameter = 0;
     if (!code.isEmpty())
@@ -90,8 +93,8 @@ void TForm3::Button2Click() {
 
 void TForm3::Button1Click() {
     reject();
-    DM1->Query5->setSQL({});
-    DM1->Query5->Close();
+    dataModule_->Query5->setSQL({});
+    dataModule_->Query5->Close();
     ui->DBLookupComboBox1->setKeyValue(QString());
     ui->Edit1->clear();
 }
@@ -104,12 +107,12 @@ void TForm3::Edit1KeyPress(QChar& key) {
 }
 
 void TForm3::DBLookupComboBox1Click() {
-    DM1->Query5->Close();
+    dataModule_->Query5->Close();
     ui->Edit1->clear();
 }
 
 void TForm3::Edit1Click() {
-    DM1->Query5->Close();
+    dataModule_->Query5->Close();
     ui->DBLookupComboBox1->setKeyValue(QString());
 }
 

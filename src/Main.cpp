@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Help.h"
 #include "Kodyi.h"
+#include "NoData.h"
 #include "ProgramIcon.h"
 #include "RadioMenuItems.h"
 #include "ReportCommands.h"
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr int clockPeriodMs = 1000;
-
-const QString noData = QStringLiteral("Нет данных!!!");
 
 bool isNumberKey(QChar key) {
     switch (key.unicode()) {
@@ -90,10 +89,7 @@ void TForm1::setUpWindow() {
     ui->Edit2->setCharCase(forms::CharCase::Upper);
     ui->Edit19->setCharCase(forms::CharCase::Upper);
 
-    ui->DBGrid1->setColumns({
-        {QStringLiteral("NOM"), QStringLiteral("Номер"), 65, Qt::AlignHCenter, Qt::AlignHCenter},
-        {QStringLiteral("FM"), QStringLiteral("Фамилия"), 200, Qt::AlignHCenter, Qt::AlignLeft},
-    });
+    showGridColumns(ViewMode::Apartments);
     QFont titleFont(QStringLiteral("Lucida Sans Unicode"));
     titleFont.setPixelSize(12);
     ui->DBGrid1->setTitleFont(titleFont);
@@ -104,6 +100,17 @@ void TForm1::setUpWindow() {
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+// The result's second column is the subscriber's surname in one view and the enterprise's name
+// in the other; its title says which.
+void TForm1::showGridColumns(ViewMode view) {
+    const QString nameTitle =
+        view == ViewMode::Enterprises ? QStringLiteral("Предприятие") : QStringLiteral("Фамилия");
+    ui->DBGrid1->setColumns({
+        {QStringLiteral("NOM"), QStringLiteral("Номер"), 65, Qt::AlignHCenter, Qt::AlignHCenter},
+        {QStringLiteral("FM"), nameTitle, 200, Qt::AlignHCenter, Qt::AlignLeft},
+    });
 }
 
 void TForm1::setUpMenus() {
@@ -221,11 +228,11 @@ void TForm1::Button1Click() {
         clearEnterpriseDetails();
         const EnterpriseCriteria criteria = enterpriseCriteria();
         if (criteria.isBlank()) {
-            forms::ShowMessage(noData);
+            forms::ShowMessage(kNoData);
             return;
         }
-        requireEnterpriseColumns(*dataModule_->Database1);
-        runSearch(buildEnterpriseStatement(criteria, sortOrder()));
+        runSearch(
+            buildEnterpriseStatement(criteria, sortOrder(), findEnterpriseColumns(*dataModule_->Database1)));
         return;
     }
     ClearDetails();
@@ -233,7 +240,7 @@ void TForm1::Button1Click() {
     const SubscriberCriteria criteria = apartmentCriteria();
     const SearchStatement statement = buildSubscriberStatement(criteria, sortOrder());
     if (criteria.isBlank()) {
-        forms::ShowMessage(noData);
+        forms::ShowMessage(kNoData);
         return;
     }
     runSearch(statement);
@@ -343,6 +350,8 @@ void TForm1::N4Click() {
     ui->Panel4->hide();
     ui->Panel7->show();
     viewItems_->check(ui->N4);
+    showGridColumns(ViewMode::Enterprises);
+    reportCommands_->setList(ViewMode::Enterprises);
     ui->Edit18->setFocus();
 }
 
@@ -355,6 +364,8 @@ void TForm1::N5Click() {
     ui->Panel5->hide();
     ui->Panel7->show();
     viewItems_->check(ui->N5);
+    showGridColumns(ViewMode::Apartments);
+    reportCommands_->setList(ViewMode::Apartments);
     ui->Edit1->setFocus();
 }
 

@@ -97,6 +97,7 @@ protected:
 
 private:
     void setUpWindow();
+    void showGridColumns(ViewMode view);
     void setUpMenus();
     void wireControls();
     void wireStatusHints();

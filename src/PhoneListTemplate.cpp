@@ -113,13 +113,76 @@ TfrxBand pageFooter() {
         QStringLiteral("PageFooter1"), BandKind::PageFooter, 34.01577, {}, {authorship, pageNumber}};
 }
 
+// Both lists: the page, the title and the footer, with their own headings and row.
+report::ReportTemplate listWith(TfrxBand headings, TfrxBand row) {
+    report::ReportTemplate design;
+    design.page = page1();
+    design.bands = {reportTitle(), std::move(headings), std::move(row), pageFooter()};
+    return design;
+}
+
 } // namespace
 
 report::ReportTemplate create() {
-    report::ReportTemplate design;
-    design.page = page1();
-    design.bands = {reportTitle(), columnHeader(), masterData(), pageFooter()};
-    return design;
+    return listWith(columnHeader(), masterData());
+}
+
+namespace {
+
+// The enterprise list's columns, in millimetres from the left edge of the printable area. A memo
+// that shows what the phone list's memo shows has its name.
+struct EnterpriseColumn {
+    QString headingMemo, heading, fieldMemo, field;
+    double leftMm, widthMm;
+    bool wraps;
+};
+
+const EnterpriseColumn enterpriseColumns[] = {
+    {QStringLiteral("Memo3"), QStringLiteral("Номер"), QStringLiteral("Memo2"), QStringLiteral("NOM"), 0.0,
+     21.0, false},
+    {QStringLiteral("Memo11"), QStringLiteral("Предприятие"), QStringLiteral("Memo6"), QStringLiteral("FM"),
+     23.0, 82.0, true},
+    {QStringLiteral("Memo16"), QStringLiteral("Подразделение"), QStringLiteral("Memo17"),
+     QStringLiteral("IM"), 107.0, 62.0, true},
+    {QStringLiteral("Memo12"), QStringLiteral("Улица"), QStringLiteral("Memo7"), QStringLiteral("NAME"),
+     171.0, 73.0, true},
+    {QStringLiteral("Memo14"), QStringLiteral("Дом"), QStringLiteral("Memo9"), QStringLiteral("DOM"), 246.0,
+     21.0, false},
+};
+
+// Two lines of 7.5 pt take 5.8 mm of the row's 6: every memo spans the whole row, with no gap above
+// or below, and stands in its middle.
+constexpr double kWrappedPoints = 7.5;
+
+TfrxBand enterpriseHeader() {
+    TfrxBand band{QStringLiteral("ColumnHeader1"), BandKind::ColumnHeader, 34.01577, {}, {}};
+    for (const EnterpriseColumn& column : enterpriseColumns)
+        band.memos.push_back(
+            heading(column.headingMemo, column.heading, report::mm(column.leftMm), 3.77953, 60.0, 30.23622));
+    return band;
+}
+
+TfrxBand enterpriseRow() {
+    TfrxBand band{QStringLiteral("MasterData1"), BandKind::MasterData, 22.67718, kDataSetName, {}};
+    for (const EnterpriseColumn& column : enterpriseColumns) {
+        TfrxMemoView view =
+            field(column.fieldMemo, column.field, report::mm(column.leftMm), report::mm(column.widthMm));
+        view.bounds.setTop(0.0);
+        view.bounds.setHeight(band.height);
+        view.gaps.top = 0.0;
+        view.gaps.bottom = 0.0;
+        view.vAlign = VAlign::Center;
+        if (column.wraps)
+            view.font.pointSize = kWrappedPoints;
+        band.memos.push_back(view);
+    }
+    return band;
+}
+
+} // namespace
+
+report::ReportTemplate createEnterpriseList() {
+    return listWith(enterpriseHeader(), enterpriseRow());
 }
 
 } // namespace PhoneListTemplate

@@ -11,4 +11,11 @@ inline const QString kDataSetName = QStringLiteral("frxDBDataset1");
 
 report::ReportTemplate create();
 
+// The same list of the enterprises view: on the same page, in rows of the same height (25 on the
+// first page, 28 on the others), the number, the enterprise's name, its department, the street and
+// the house. What tells an enterprise's phones apart is the department, and what names it is long:
+// the name, the department and the street are in a smaller type that wraps into two lines, so
+// each shows whole.
+report::ReportTemplate createEnterpriseList();
+
 } // namespace PhoneListTemplate

@@ -10,9 +10,10 @@
 
 Program::Program()
     : form1_(Form1), aboutBox_(AboutBox), dm1_(DM1), help1_(Help1), form3_(Form3), form2_(Form2) {
-    // Nothing created before the data module used it; the main window's data-aware controls are
-    // bound to it before the event loop runs.
+    // Nothing created before the data module used it; the windows' data-aware controls are bound
+    // to it before the event loop runs.
     form1_->bindDataModule(*dm1_);
+    form3_->bindDataModule(*dm1_);
 }
 
 Program::~Program() = default;

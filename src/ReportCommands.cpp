@@ -1,5 +1,6 @@
 #include "ReportCommands.h"
 
+#include "NoData.h"
 #include "PhoneListTemplate.h"
 
 #include "db/DataSource.h"
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString kNoData = QStringLiteral("Нет данных!!!");
 
 // A name confirmed without an extension gets ".rtf"; one with any other extension keeps it.
 QString withDefaultSuffix(const QString& path, const QString& suffix) {
@@ -27,7 +26,7 @@ ReportCommands::ReportCommands(QWidget* mainWindow, db::TDataSource* dataSource1
     frxDBDataset1_.setDataSource(dataSource1_);
     frxDBDataset1_.setRangeBegin(report::RangeBegin::rbCurrent);
 
-    frxReport1_.setDesign(PhoneListTemplate::create());
+    setList(ViewMode::Apartments);
     frxReport1_.addDataSet(&frxDBDataset1_);
     frxReport1_.setOwnerWindow(mainWindow);
 
@@ -37,25 +36,29 @@ ReportCommands::ReportCommands(QWidget* mainWindow, db::TDataSource* dataSource1
     saveDialog1_.defaultSuffix = QStringLiteral("rtf");
 }
 
-bool ReportCommands::hasData() const {
+void ReportCommands::setList(ViewMode view) {
+    frxReport1_.setDesign(view == ViewMode::Enterprises ? PhoneListTemplate::createEnterpriseList()
+                                                        : PhoneListTemplate::create());
+}
+
+bool ReportCommands::hasResultToPutOut() const {
     const db::TQuery* query = dataSource1_ != nullptr ? dataSource1_->DataSet() : nullptr;
-    return query != nullptr && !query->IsEmpty();
+    if (query != nullptr && !query->IsEmpty())
+        return true;
+    forms::ShowMessage(kNoData);
+    return false;
 }
 
 void ReportCommands::preview() {
-    if (!hasData()) {
-        forms::ShowMessage(kNoData);
+    if (!hasResultToPutOut())
         return;
-    }
     frxReport1_.ShowReport(true);
 }
 
 void ReportCommands::print() {
     try {
-        if (!hasData()) {
-            forms::ShowMessage(kNoData);
+        if (!hasResultToPutOut())
             return;
-        }
         frxReport1_.PrepareReport();
         frxReport1_.Print();
     } catch (...) {
@@ -65,10 +68,8 @@ void ReportCommands::print() {
 
 void ReportCommands::save() {
     try {
-        if (!hasData()) {
-            forms::ShowMessage(kNoData);
+        if (!hasResultToPutOut())
             return;
-        }
         const std::optional<QString> confirmed =
             forms::Services::fileDialogs().getSaveFileName(mainWindow_, saveDialog1_);
         if (!confirmed || confirmed->isEmpty()) {

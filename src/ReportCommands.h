@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SearchModes.h"
+
 #include "forms/Services.h"
 #include "report/TfrxDBDataset.h"
 #include "report/TfrxRTFExport.h"
@@ -19,6 +21,9 @@ class ReportCommands {
 public:
     ReportCommands(QWidget* mainWindow, db::TDataSource* dataSource1);
 
+    // The list the commands put out: the subscribers' (from the start) or the enterprises'.
+    void setList(ViewMode view);
+
     void preview();
     // A failure to print or to save is shown, and then ends the program with exit code 1.
     void print();
@@ -31,7 +36,8 @@ public:
     const forms::SaveDialogOptions& SaveDialog1() const { return saveDialog1_; }
 
 private:
-    bool hasData() const;
+    // Whether there is a result to put out; when there is none, says so.
+    bool hasResultToPutOut() const;
     void endProgram(const QString& message);
 
     QPointer<QWidget> mainWindow_;

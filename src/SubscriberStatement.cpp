@@ -1,5 +1,7 @@
 #include "SubscriberStatement.h"
 
+#include "DataModule.h"
+
 bool SubscriberCriteria::isBlank() const {
     return number.isEmpty() && surname.isEmpty() && house.isEmpty() && building.isEmpty() &&
            apartment.isEmpty() && streetKey == 0;
@@ -24,8 +26,7 @@ QString orderBy(SortOrder order) {
 SearchStatement buildSubscriberStatement(const SubscriberCriteria& criteria, SortOrder order) {
     using Kind = SearchStatement::Kind;
     return SearchStatement(
-        {QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech"),
-         QStringLiteral("from tel t, ulica u"), QStringLiteral("where t.n_ul = u.n_ul")},
+        TDM1::Query1Statement(),
         {
             {criteria.number, QStringLiteral("t.nom"), Kind::WholeNumber},
             {lookupKey(criteria.streetShown, criteria.streetKey), QStringLiteral("u.n_ul"), Kind::Integer},

@@ -6,6 +6,7 @@
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
 #include "forms/RussianQtTexts.h"
+#include "forms/ScreenReaderName.h"
 #include "forms/SingleCopy.h"
 #include "report/Fonts.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     if (!singleCopy)
         return 0;
     forms::installRussianQtTexts(app);
+    forms::nameTheApplicationForScreenReaders();
     report::installSubstituteFaces();
     app.setWindowIcon(programIcon());
     // The program ends when the main window closes, not when the last visible window does: the

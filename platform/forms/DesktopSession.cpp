@@ -41,7 +41,8 @@ DesktopSession DesktopSession::current() {
             return {};
         const QByteArray name = DisplayString(display);
         // On a Wayland desktop an X11 client opens the session's Xwayland, $DISPLAY: the desktop is
-        // the compositor's, whose native clients hold the claim under its name.
+        // the compositor's, whose native clients hold the claim under its name. (An X server does
+        // not say it is an Xwayland before Xwayland 23; the session's environment does.)
         const bool sessionXwayland = normalizedXDisplay(name) == normalizedXDisplay(qgetenv("DISPLAY")) &&
                                      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
                                      QFileInfo(waylandSocket()).exists();

@@ -3,9 +3,13 @@
 #include "NameOnlyIconProvider.h"
 #include "TitleRoom.h"
 
+#include "core/Seam.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace forms {
 namespace {
@@ -39,6 +43,17 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// The list of files keeps its name column as wide as the dialog allows and sizes the other
+// columns (size, type, date) to what they hold, which would otherwise be cut.
+void showColumnsWhole(QFileDialog& dialog) {
+    for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 class QtFileDialogs : public FileDialogs {
 public:
     std::optional<QString> getSaveFileName(QWidget* parent, const SaveDialogOptions& options) override {
@@ -51,35 +66,17 @@ public:
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(options.defaultSuffix);
         dialog.setIconProvider(&icons);
+        showColumnsWhole(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();
     }
 };
 
-// One slot per seam, filled with the real implementation on first use, so that a test that
-// replaces a seam always gets a real one back to restore.
-template <class Seam, class Real> class Slot {
-public:
-    Seam& get() {
-        if (!impl_)
-            impl_ = std::make_unique<Real>();
-        return *impl_;
-    }
-    std::unique_ptr<Seam> replace(std::unique_ptr<Seam> impl) {
-        get();
-        std::swap(impl_, impl);
-        return impl;
-    }
-
-private:
-    std::unique_ptr<Seam> impl_;
-};
-
-Slot<MessageBoxes, QtMessageBoxes> messageBoxesSlot;
-Slot<Beeper, SystemBeeper> beeperSlot;
-Slot<Clock, SystemClock> clockSlot;
-Slot<FileDialogs, QtFileDialogs> fileDialogsSlot;
+platform::Seam<MessageBoxes, QtMessageBoxes> messageBoxesSlot;
+platform::Seam<Beeper, SystemBeeper> beeperSlot;
+platform::Seam<Clock, SystemClock> clockSlot;
+platform::Seam<FileDialogs, QtFileDialogs> fileDialogsSlot;
 
 } // namespace
 

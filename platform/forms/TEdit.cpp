@@ -1,8 +1,12 @@
 #include "TEdit.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <QValidator>
 
 namespace forms {
@@ -10,6 +14,8 @@ namespace {
 
 constexpr char16_t backspaceCode = 8;
 constexpr char16_t escapeCode = 27;
+// QLineEdit keeps this gap on each side of its text, inside its contents rectangle.
+constexpr int textGap = 2;
 
 // Keeps the text in upper case whichever way it arrives: typed, pasted, dropped or set.
 class UpperCaseValidator : public QValidator {
@@ -49,6 +55,22 @@ void TEdit::setCharCase(CharCase charCase) {
     setValidator(charCase == CharCase::Upper ? new UpperCaseValidator(this) : nullptr);
     if (charCase == CharCase::Upper)
         setText(text().toUpper());
+}
+
+bool TEdit::cutsText() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    return fontMetrics().horizontalAdvance(displayText()) > contents.width() - 2 * textGap;
+}
+
+bool TEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && isReadOnly() && cutsText()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {

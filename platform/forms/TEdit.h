@@ -19,6 +19,8 @@ enum class CharCase { Normal, Upper };
 //
 // entered() is emitted when the edit becomes the focused control of its window (by Tab, by the
 // mouse or from code); the window losing and regaining activation does not count.
+//
+// A read-only edit whose text is longer than it shows the whole text in its tooltip.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,11 +29,15 @@ public:
     void setCharCase(CharCase charCase);
     CharCase charCase() const { return charCase_; }
 
+    // Whether the edit shows only part of its text at its present width.
+    bool cutsText() const;
+
 signals:
     void keyPress(QChar& key);
     void entered();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 

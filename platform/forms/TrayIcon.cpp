@@ -61,7 +61,7 @@ void TTrayIcon::followNotificationArea() {
 void TTrayIcon::Minimize() {
     minimized_ = true;
     if (trayPresent_)
-        window_->hide();
+        hideWindow();
     else
         window_->showMinimized();
 }
@@ -79,7 +79,15 @@ void TTrayIcon::setWindowVisible(bool visible) {
     if (visible)
         showWindowIfDue();
     else
-        window_->hide();
+        hideWindow();
+}
+
+// Hiding a window takes the focus from the control that had it, and showing it again would give
+// it to the first control in the tab order: it goes back where it was instead.
+void TTrayIcon::hideWindow() {
+    if (QWidget* focused = window_->focusWidget())
+        focusBeforeHiding_ = focused;
+    window_->hide();
 }
 
 void TTrayIcon::showWindowIfDue() {
@@ -93,6 +101,9 @@ void TTrayIcon::showWindowIfDue() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    if (focusBeforeHiding_ && focusBeforeHiding_->isVisibleTo(window_) && focusBeforeHiding_->isEnabled())
+        focusBeforeHiding_->setFocus(Qt::ActiveWindowFocusReason);
+    focusBeforeHiding_.clear();
 }
 
 bool TTrayIcon::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
 
@@ -17,7 +18,7 @@ namespace forms {
 // The window is on screen when the application is not minimised and the window is not hidden
 // explicitly. Minimising the window with its title bar or the window manager minimises the
 // application. A double-click on the icon restores the application; the right button opens the
-// popup menu.
+// popup menu. A window that comes back has the focus where it was when it left.
 //
 // The icon follows the notification area: one that appears after the program (a panel started
 // later, or restarted) gets the icon. While the desktop has none the program still runs: a
@@ -49,6 +50,7 @@ protected:
 private:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void showWindowIfDue();
+    void hideWindow();
     void followNotificationArea();
 
     QWidget* window_;
@@ -57,6 +59,7 @@ private:
     bool trayPresent_ = false;
     bool minimized_ = false;
     bool windowVisible_ = true;
+    QPointer<QWidget> focusBeforeHiding_; // the control that had the focus when the window was hidden
 };
 
 } // namespace forms

@@ -8,20 +8,49 @@
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 namespace report {
 
-void PagePrinter::setUp(QPrinter& printer, const TfrxReportPage& page) {
+namespace {
+
+QPageSize reportPaper(const TfrxReportPage& page) {
     const QSizeF portrait(std::min(page.paperWidthMm, page.paperHeightMm),
                           std::max(page.paperWidthMm, page.paperHeightMm));
-    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                                      page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageSize(portrait, QPageSize::Millimeter);
+}
+
+void setPaper(QPrinter& printer, const QPageSize& paper, const TfrxReportPage& page) {
+    printer.setPageLayout(QPageLayout(paper, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(), QPageLayout::Millimeter));
     printer.setFullPage(true);
+}
+
+} // namespace
+
+void PagePrinter::setUp(QPrinter& printer, const TfrxReportPage& page) {
+    setPaper(printer, reportPaper(page), page);
     printer.setCopyCount(1);
     printer.setCollateCopies(true);
     printer.setPrintRange(QPrinter::AllPages);
+}
+
+void PagePrinter::keepReportPaper(QPrinter& printer, const TfrxReportPage& page,
+                                  const QPageSize& queueDefault) {
+    const QPageSize chosen = printer.pageLayout().pageSize();
+    const bool operatorsChoice = chosen.isValid() &&
+                                 !(queueDefault.isValid() && chosen.isEquivalentTo(queueDefault)) &&
+                                 !chosen.isEquivalentTo(reportPaper(page));
+    // On the operator's paper the report keeps its orientation; print() scales it to fit.
+    setPaper(printer, operatorsChoice ? chosen : reportPaper(page), page);
+}
+
+void PagePrinter::keepReportPaper(QPrinter& printer, const TfrxReportPage& page) {
+    const QPageSize queueDefault = printer.outputFormat() == QPrinter::NativeFormat
+                                       ? QPrinterInfo::printerInfo(printer.printerName()).defaultPageSize()
+                                       : QPageSize();
+    keepReportPaper(printer, page, queueDefault);
 }
 
 std::vector<int> PagePrinter::sequence(const QPrinter& printer, int pageCount, int currentPage) {
@@ -65,7 +94,8 @@ std::vector<int> PagePrinter::sequence(const QPrinter& printer, int pageCount, i
     return sequence;
 }
 
-void PagePrinter::print(QPrinter& printer, const PreparedPages& pages, int currentPage) {
+void PagePrinter::print(QPrinter& printer, const PreparedPages& pages, const TfrxReportPage& page,
+                        int currentPage) {
     const std::vector<int> order = sequence(printer, pages.count(), currentPage);
     if (order.empty()) {
         return;
@@ -75,13 +105,19 @@ void PagePrinter::print(QPrinter& printer, const PreparedPages& pages, int curre
         throw ReportError(
             QStringLiteral("The printer %1 cannot be started").arg(printer.printerName()).toStdString());
     }
-    const double scale = printer.resolution() / 96.0;
+    const double toDevice = printer.resolution() / 96.0;
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double scale =
+        std::min({toDevice, paper.width() / page.paperWidth(), paper.height() / page.paperHeight()});
+    const QPointF origin(paper.left() + (paper.width() - page.paperWidth() * scale) / 2,
+                         paper.top() + (paper.height() - page.paperHeight() * scale) / 2);
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
             throw ReportError(
                 QStringLiteral("The printer %1 refused a page").arg(printer.printerName()).toStdString());
         }
         painter.save();
+        painter.translate(origin);
         painter.scale(scale, scale);
         PagePainter::paint(painter, pages, order[i]);
         painter.restore();

@@ -1,5 +1,6 @@
 #include "PrintDialogs.h"
 
+#include "core/Seam.h"
 #include "forms/NameOnlyIconProvider.h"
 
 #include <QPrintDialog>
@@ -9,20 +10,16 @@ namespace report {
 
 namespace {
 
-std::unique_ptr<PrintDialogs>& current() {
-    static std::unique_ptr<PrintDialogs> dialogs = std::make_unique<QtPrintDialogs>();
-    return dialogs;
-}
+platform::Seam<PrintDialogs, QtPrintDialogs> printDialogsSlot;
 
 } // namespace
 
-PrintDialogs& PrintDialogs::instance() {
-    return *current();
+PrintDialogs& Services::printDialogs() {
+    return printDialogsSlot.get();
 }
 
-std::unique_ptr<PrintDialogs> PrintDialogs::setInstance(std::unique_ptr<PrintDialogs> dialogs) {
-    current().swap(dialogs);
-    return dialogs;
+std::unique_ptr<PrintDialogs> Services::setPrintDialogs(std::unique_ptr<PrintDialogs> impl) {
+    return printDialogsSlot.replace(std::move(impl));
 }
 
 bool QtPrintDialogs::choose(QWidget* parent, QPrinter& printer, int pageCount) {

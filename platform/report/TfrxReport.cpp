@@ -105,10 +105,11 @@ bool TfrxReport::Print(int currentPage) {
     finishLayout();
     QPrinter printer(QPrinter::HighResolution);
     PagePrinter::setUp(printer, design_.page);
-    if (!PrintDialogs::instance().choose(owner_, printer, pages_->count())) {
+    if (!Services::printDialogs().choose(owner_, printer, pages_->count())) {
         return false;
     }
-    PagePrinter::print(printer, *pages_, currentPage);
+    PagePrinter::keepReportPaper(printer, design_.page);
+    PagePrinter::print(printer, *pages_, design_.page, currentPage);
     return true;
 }
 

@@ -194,22 +194,3 @@ void EnterpriseSearchTest::aViewSwitchFocusesTheFirstCriterion() {
     h.choose("N5");
     QCOMPARE(QApplication::focusWidget(), h.edit("Edit1"));
 }
-
-void EnterpriseSearchTest::aMissingColumnIsAnErrorNamingFileAndColumn() {
-    const auto directory = apptest::directory(apptest::standardStreets(), apptest::standardSubscribers());
-    directory->writeTable(QStringLiteral("pred_tel"),
-                          {{QStringLiteral("NOM"), 'N', 7},
-                           {QStringLiteral("NAIM"), 'C', 40},
-                           {QStringLiteral("OTDEL"), 'C', 30},
-                           {QStringLiteral("N_UL"), 'N', 5},
-                           {QStringLiteral("DOM"), 'C', 10}},
-                          {{220001.0, QStringLiteral("ХЛЕБОЗАВОД"), QString(), 1, QStringLiteral("5")}});
-
-    MainWindowHarness h(*directory);
-    enter(h, {{}, "ХЛЕБ"});
-    h.click(h.button("Button1"));
-    QCOMPARE(h.errors().size(), 1);
-    QVERIFY2(h.errors().first().contains("pred_tel.DBF") && h.errors().first().contains("MESTO"),
-             qPrintable(h.errors().first()));
-    QVERIFY(!h.resultOpen());
-}

@@ -21,7 +21,6 @@ private slots:
     void nothingFoundLeavesThePanelEmptyWithoutAMessage();
     void resetAndViewSwitchesEmptyThePanel();
     void aViewSwitchFocusesTheFirstCriterion();
-    void aMissingColumnIsAnErrorNamingFileAndColumn();
 
 private:
     std::unique_ptr<kvtest::TestDirectory> directory_;

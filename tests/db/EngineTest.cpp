@@ -1,5 +1,6 @@
 // The statements of the subscriber search and of the codes window over a small directory.
 
+#include "DataModule.h"
 #include "QueryRunner.h"
 #include "SearchStatement.h"
 #include "StandardDirectory.h"
@@ -11,9 +12,7 @@ using kvtest::TestDirectory;
 
 namespace {
 
-const QString kSelect =
-    QStringLiteral("select t.nom, t.fm, t.im, t.otch, u.name, t.n_korp, t.dom, t.kb, t.n_ls, t.vech\n"
-                   "from tel t,ulica u \nwhere t.n_ul = u.n_ul");
+const QString kSelect = TDM1::Query1Statement().join(u'\n');
 
 class EngineTest : public ::testing::Test {
 protected:

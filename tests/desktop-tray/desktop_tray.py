@@ -16,25 +16,12 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+from desktop_session import TIMEOUT, Failure, end_all, start_xvfb, wait_until  # noqa: E402
+
 MAIN_TITLE = "Ведара"
 WINDOW_CLASS = "TForm1"
-TIMEOUT = 15.0
 DOUBLE_CLICK_INTERVAL = 0.6  # Qt's default is 400 ms
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(what, predicate, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
 
 
 def run(*args):
@@ -47,20 +34,14 @@ class Desktop:
 
     def __init__(self, workdir, stub, with_tray, window_manager="stub"):
         self.processes = []
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as display_pipe:
-            number = display_pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb",
+        self.xvfb, display = start_xvfb()
+        self.env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                         XDG_RUNTIME_DIR=workdir, XDG_CONFIG_HOME=workdir,
                         KV_TRAY_HOST="1" if with_tray else "0")
-        # Without a session bus Qt embeds its icon the X11 way, into the tray host below.
+        # Without a session bus Qt embeds its icon the X11 way, into the tray host below. Nor is it
+        # a Wayland session's desktop, whatever the caller's session is.
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
         os.environ.update(DISPLAY=self.env["DISPLAY"])
         os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -102,15 +83,7 @@ class Desktop:
         return self.x11.XGetSelectionOwner(self.display, selection) != 0
 
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        end_all([self.xvfb] + self.processes)
 
 
 class Program:
@@ -364,6 +337,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--stub", required=True)
     parser.add_argument("--no-tray", action="store_true")
+    parser.add_argument("--openbox", action="store_true", help="--run under openbox, not the stub")
     parser.add_argument("--run", nargs=argparse.REMAINDER, help="a test program and its arguments")
     parser.add_argument("--scenario", choices=SCENARIOS)
     parser.add_argument("--app")
@@ -372,7 +346,8 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kv-desktop-tray-") as workdir:
         os.chmod(workdir, 0o700)
-        scenario = SCENARIOS[options.scenario] if options.scenario else Scenario(None, not options.no_tray)
+        scenario = SCENARIOS[options.scenario] if options.scenario else Scenario(
+            None, not options.no_tray, "openbox" if options.openbox else "stub")
         desktop = Desktop(workdir, options.stub, scenario.with_tray, scenario.window_manager)
         for name, value in scenario.env.items():
             if value is None:

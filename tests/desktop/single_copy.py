@@ -9,6 +9,9 @@ Xwayland) for Wayland, in a private runtime folder, so scenarios run in parallel
   wayland-second-start     a start while a copy runs ends with 0, leaves the copy running, and
                            also does with an activation token from the desktop
   display-argument         the display Qt opens (-display) is the one that counts, not $DISPLAY
+
+With --run instead of a scenario, a test program runs on weston as a Wayland client, with the
+compositor's protocol log in $KV_WESTON_LOG.
 """
 
 import argparse
@@ -18,24 +21,11 @@ import sys
 import tempfile
 import time
 
+from desktop_session import Failure, end_all, start_xvfb, wait_until
+
 TIMEOUT = 20.0
 DELAYS = (0.0, 0.005, 0.01, 0.02)
 ROUNDS = 3
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(what, predicate, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.02)
 
 
 class Servers:
@@ -62,15 +52,8 @@ class Servers:
 
     def xvfb(self):
         """A new Xvfb display with openbox on it; returns its name."""
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    "-noreset"], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        display = f":{number}"
+        xvfb, display = start_xvfb(["-noreset"])
+        self.processes.append(xvfb)
         env = dict(self.env, DISPLAY=display)
         self.spawn(["openbox", "--sm-disable"], env=env)
         wait_until("openbox", lambda: b"window id" in subprocess.run(
@@ -78,11 +61,12 @@ class Servers:
         return display
 
     def weston(self):
-        """weston on the headless backend with Xwayland; returns its socket's name."""
+        """weston on the headless backend with Xwayland, logging the protocol; returns its socket's
+        name and Xwayland's display."""
         socket = "kv-wayland"
-        log = os.path.join(self.workdir, "weston.log")
+        self.weston_log = log = os.path.join(self.workdir, "weston.log")
         self.spawn(["weston", "--backend=headless-backend.so", "--use-pixman", "--xwayland", "--no-config",
-                    "--idle-time=0", f"--socket={socket}", f"--log={log}"])
+                    "--idle-time=0", f"--socket={socket}", f"--log={log}", "--debug", "--logger-scopes=log,proto"])
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
         wait_until("weston's socket", lambda: os.path.exists(path))
         # Xwayland's display is named in the log once the module has loaded.
@@ -91,14 +75,7 @@ class Servers:
         return socket, line.rsplit(" ", 1)[1].strip()
 
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end_all(self.processes)
 
 
 def x11_windows(display, title="Ведара"):
@@ -203,13 +180,17 @@ SCENARIOS = {
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--scenario", choices=SCENARIOS, required=True)
-    parser.add_argument("--app", required=True)
+    parser.add_argument("--scenario", choices=SCENARIOS)
+    parser.add_argument("--app")
     parser.add_argument("--sample", required=True)
+    parser.add_argument("--run", nargs=argparse.REMAINDER, help="a test program and its arguments")
     options = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="kv-single-copy-") as workdir:
         servers = Servers(workdir, options.sample)
         try:
+            if options.run:
+                env = dict(wayland_env(servers), KV_WESTON_LOG=servers.weston_log)
+                return subprocess.run(options.run, env=env).returncode
             SCENARIOS[options.scenario](servers, options.app)
             print(f"PASS {options.scenario}")
             return 0

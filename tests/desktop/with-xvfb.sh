@@ -31,6 +31,8 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+# Not a Wayland session's desktop, whatever the caller's session is.
+unset WAYLAND_DISPLAY
 if [ "$with_openbox" = 1 ]; then
   XDG_CONFIG_HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
   wm=$!

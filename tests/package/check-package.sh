@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The Debian package as an admin gets it: builds it with scripts/package.sh, checks its file list,
+# The Debian package as an admin gets it: builds it with scripts/package.sh twice, in two folders,
+# and compares the two (the build is reproducible); checks its file list,
 # its desktop entry, AppStream metainfo and lintian, installs it with apt on this machine, runs the
 # installed programs (the console on the installed sample, the system-wide alias table in
-# /etc/xdg/kvarsel/engine.ini, the window from the desktop entry's command under Xvfb), then removes
-# it and checks that nothing of it is left.
+# /etc/xdg/kvarsel/engine.ini, the window from the desktop entry's command under Xvfb), installs a
+# later build over it (as of a later commit: its own, higher version), then removes it and checks
+# that nothing of it is left.
 # Needs root (apt-get). An /etc/xdg/kvarsel/engine.ini of the machine is put back afterwards; a
 # kvarsel package installed before is replaced by this build and removed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-version=$(sed -n 's/^project(Kvarsel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-deb="$root/dist/kvarsel_${version}_$(dpkg --print-architecture).deb"
+project_version=$(sed -n 's/^project(Kvarsel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 scratch=$(mktemp -d)
 chmod 755 "$scratch" # the installed programs run as nobody below
 system_table=/etc/xdg/kvarsel/engine.ini
@@ -44,19 +45,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== building the package"
-rm -f "$deb"
-"$root/scripts/package.sh"
-[ -f "$deb" ] || { echo "FAIL: no $deb"; exit 1; }
+# build NAME EPOCH: a package build in a folder of its own, dated EPOCH; copied to $scratch/NAME.deb.
+build() {
+  local out
+  out=$(SOURCE_DATE_EPOCH=$2 KVARSEL_PACKAGE_BUILD_DIR="$root/build-package-$1" "$root/scripts/package.sh" | tail -n 1)
+  rm -rf "$root/build-package-$1"
+  [ -f "$out" ] || { echo "FAIL: the $1 build made no package"; exit 1; }
+  mv "$out" "$scratch/$1.deb"
+}
+# The date of the commit, as package.sh takes it; a tree with changes of its own is dated now.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+
+echo "== building the package twice"
+build first "$epoch"
+build second "$epoch"
+deb=$scratch/first.deb
+if cmp -s "$deb" "$scratch/second.deb"; then
+  pass
+else
+  fail "two builds of one source differ:"
+  diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$scratch/second.deb") | head -n 20
+  mkdir "$scratch/a" "$scratch/b"
+  dpkg-deb -R "$deb" "$scratch/a"
+  dpkg-deb -R "$scratch/second.deb" "$scratch/b"
+  diff -rq "$scratch/a" "$scratch/b" | head -n 20
+  rm -rf "$scratch/a" "$scratch/b"
+fi
+version=$(dpkg-deb -f "$deb" Version)
+if [[ "$version" =~ ^${project_version//./\.}\+git[0-9]{8}\.[0-9]{6}\.[0-9a-f]{7}$ ]]; then
+  pass
+else
+  fail "package version '$version' is not $project_version+git<date>.<time>.<commit>"
+fi
 
 echo "== its contents"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | sort >"$scratch/files"
 sort "$here/expected-files.txt" | grep -v '^#' >"$scratch/expected"
 if diff -u "$scratch/expected" "$scratch/files"; then pass; else fail "file list differs (- expected, + package)"; fi
-expect "package version" "$(dpkg-deb -f "$deb" Version)" "$version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-urw-base35 fonts-paratype \
-  fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
+for dep in libqt6widgets6 libqt6printsupport6 libsqlite3-0 qt6-qpa-plugins libqt6svg6 fonts-urw-base35 \
+  fonts-paratype fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
   if [[ ", $depends," == *", $dep"[\ ,]* ]]; then pass; else fail "Depends lacks $dep: $depends"; fi
 done
 for tool in g++ cmake qt6-base-dev libgtest-dev xvfb libreoffice; do
@@ -126,6 +154,16 @@ done
 window=$(env -i PATH=/usr/bin:/bin HOME="$scratch/home" xvfb-run -a sh -c \
   "$command & timeout 120 xdotool search --sync --class '$class'; kill \$!" 2>/dev/null | head -n 1)
 if [ -n "$window" ]; then pass; else fail "no window of class $class from '$command'"; fi
+
+echo "== a later build installed over it"
+build later $((epoch + 60))
+later=$(dpkg-deb -f "$scratch/later.deb" Version)
+if dpkg --compare-versions "$later" gt "$version"; then pass; else fail "the later build's $later is not after $version"; fi
+apt-get -o DPkg::Lock::Timeout=300 install -y -q "$scratch/later.deb" >"$scratch/apt.log" 2>&1 || cat "$scratch/apt.log"
+expect "the version installed" "$(dpkg-query -W -f='${Version}' kvarsel)" "$later"
+expect "kvarsel --version after the upgrade" "$(kvarsel --version)" "Кварсель $later"
+expect "kvarsel-sql --version after the upgrade" "$(kvarsel-sql --version)" "kvarsel-sql $later"
+expect "kvarsel-gen --version after the upgrade" "$(kvarsel-gen --version)" "kvarsel-gen $later"
 
 echo "== removing it"
 apt-get -o DPkg::Lock::Timeout=300 remove -y -q kvarsel >"$scratch/apt.log" 2>&1 || cat "$scratch/apt.log"

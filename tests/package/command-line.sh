@@ -7,6 +7,8 @@
 # Usage: command-line.sh VERSION KVARSEL KVARSEL_SQL KVARSEL_GEN
 set -euo pipefail
 version=$1 kvarsel=$2 sql=$3 gen=$4
+# A build's version holds "+" and ".", which the patterns below take literally.
+version=$(printf '%s' "$version" | sed 's/[.+]/\\&/g')
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 passed=0 failed=0
@@ -37,6 +39,16 @@ check "$sql" --help '^Usage: kvarsel-sql'
 check "$sql" --version "^kvarsel-sql $version\$"
 check "$gen" --help 'Usage: .*kvarsel-gen'
 check "$gen" --version "^kvarsel-gen $version\$"
+
+# An option with more after it is refused, not taken for an alias.
+rc=0
+(cd "$scratch/cwd" && "$sql" --version extra) >"$scratch/out" 2>"$scratch/err" </dev/null || rc=$?
+if [ "$rc" = 1 ] && [ ! -s "$scratch/out" ] && grep -q -- '--version takes no other arguments' "$scratch/err"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: $sql --version extra (exit $rc): $(cat "$scratch/out" "$scratch/err")"
+fi
 
 echo "command line: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -33,9 +33,9 @@ public:
     ScopedPrintDialogs() {
         auto owned = std::make_unique<PdfPrintDialogs>();
         dialogs_ = owned.get();
-        previous_ = report::PrintDialogs::setInstance(std::move(owned));
+        previous_ = report::Services::setPrintDialogs(std::move(owned));
     }
-    ~ScopedPrintDialogs() { report::PrintDialogs::setInstance(std::move(previous_)); }
+    ~ScopedPrintDialogs() { report::Services::setPrintDialogs(std::move(previous_)); }
     ScopedPrintDialogs(const ScopedPrintDialogs&) = delete;
     ScopedPrintDialogs& operator=(const ScopedPrintDialogs&) = delete;
 

@@ -60,6 +60,7 @@ struct SavedList {
     int rows = 0;
     std::vector<QStringList> numbersByPage; // the numbers of the rows each laid-out page shows
     QStringList literals;                   // texts the document shows as they are
+    QStringList headings{"Номер", "ФИО", "Улица", "Корп.", "Дом", "Кв."};
     QString rtf;
     QString pdf;
 };
@@ -107,11 +108,13 @@ protected:
             EnterpriseCriteria everyEnterprise;
             everyEnterprise.name = QStringLiteral("*");
             SampleSearch search(everyEnterprise);
-            // Enterprise names run longer than surnames and the name column cuts the longest:
-            // one that fits, with its quotes, and its street.
-            lists->push_back(
+            // The longest name, with its quotes, its department and a street, all whole.
+            SavedList enterprises =
                 save(search.report, QStringLiteral("sampleEnterprises"), workDir->path(),
-                     {QStringLiteral("КОМБИНАТ \"РАССВЕТ\""), QStringLiteral("ЖУКОВСКОГО ПЕР.")}));
+                     {QStringLiteral("МАГАЗИН \"ТАРВИНСЬКІ ВІСТІ\""), QStringLiteral("ОТДЕЛ СНАБЖЕНИЯ"),
+                      QStringLiteral("ЖУКОВСКОГО ПЕР.")});
+            enterprises.headings = {"Номер", "Предприятие", "Подразделение", "Улица", "Дом"};
+            lists->push_back(enterprises);
         }
         {
             PhoneListFixture fixture(hardRows(25 + 28 + 28 + 11));
@@ -180,8 +183,8 @@ TEST_P(RtfInLibreOffice, EveryPageShowsItsRowsHeadingsAndFooterWithItsNumber) {
             numbers << match.next().captured(1);
         }
         EXPECT_EQ(numbers, list->numbersByPage[static_cast<std::size_t>(page)]);
-        for (const char* heading : {"Номер", "ФИО", "Улица", "Корп.", "Дом", "Кв."}) {
-            EXPECT_TRUE(content.contains(QString::fromUtf8(heading))) << heading;
+        for (const QString& heading : list->headings) {
+            EXPECT_TRUE(content.contains(heading)) << heading.toStdString();
         }
         EXPECT_EQ(content.contains(QStringLiteral("СПИСОК")), page == 0);
         EXPECT_TRUE(content.contains(QStringLiteral("Разработка: команда Кварсель")));

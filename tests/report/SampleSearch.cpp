@@ -8,14 +8,16 @@
 SampleSearch::SampleSearch(const QString& surname) {
     SubscriberCriteria criteria;
     criteria.surname = surname;
-    run(buildSubscriberStatement(criteria, SortOrder::ByNumber));
+    run(buildSubscriberStatement(criteria, SortOrder::ByNumber), PhoneListTemplate::create());
 }
 
 SampleSearch::SampleSearch(const EnterpriseCriteria& criteria) {
-    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber));
+    // The sample's pred_tel has every column.
+    run(buildEnterpriseStatement(criteria, SortOrder::ByNumber, EnterpriseColumns{}),
+        PhoneListTemplate::createEnterpriseList());
 }
 
-void SampleSearch::run(const SearchStatement& statement) {
+void SampleSearch::run(const SearchStatement& statement, report::ReportTemplate design) {
     alias_.use();
     dataModule_ = std::make_unique<TDM1>();
 
@@ -27,7 +29,7 @@ void SampleSearch::run(const SearchStatement& statement) {
     link.setUserName(PhoneListTemplate::kDataSetName);
     link.setDataSource(dataModule_->DataSource1);
     link.setRangeBegin(report::RangeBegin::rbCurrent);
-    report.setDesign(PhoneListTemplate::create());
+    report.setDesign(std::move(design));
     report.addDataSet(&link);
 }
 

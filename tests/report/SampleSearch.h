@@ -11,8 +11,8 @@ class TDM1;
 struct EnterpriseCriteria;
 struct SearchStatement;
 
-// The phone list of a surname search (or of an enterprises search) over the bundled sample
-// directory, run as the main window runs it: the data module connected to the sample through the
+// The phone list of a surname search (or the enterprise list of an enterprises search) over the bundled
+// sample directory, run as the main window runs it: the data module connected to the sample through the
 // engine's alias table, the search statement built from the criteria and opened on Query1, and the
 // report linked to DataSource1.
 class SampleSearch {
@@ -23,7 +23,7 @@ public:
     ~SampleSearch();
 
 private:
-    void run(const SearchStatement& statement);
+    void run(const SearchStatement& statement, report::ReportTemplate design);
 
     // Declared first: the report and its link let go of the dataset before the data module goes.
     kvtest::StandardAlias alias_{QStringLiteral(KVARSEL_SAMPLE_DIR)};

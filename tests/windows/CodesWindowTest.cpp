@@ -26,6 +26,7 @@ namespace {
 // operator does and sees in it.
 struct CodesWindow {
     CodesWindow() {
+        form.bindDataModule(*DM1);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }

@@ -6,6 +6,7 @@
 
 #include "About.h"
 #include "Exit.h"
+#include "Globals.h"
 #include "Help.h"
 #include "Kodyi.h"
 
@@ -30,9 +31,11 @@ private slots:
         kvtest::ScopedServices services;
         kvtest::DataModuleFixture directory;
         std::unique_ptr<QDialog> dialog;
-        if (window == "codes")
-            dialog = std::make_unique<TForm3>();
-        else if (window == "help")
+        if (window == "codes") {
+            auto codes = std::make_unique<TForm3>();
+            codes->bindDataModule(*DM1);
+            dialog = std::move(codes);
+        } else if (window == "help")
             dialog = std::make_unique<THelp1>();
         else if (window == "about")
             dialog = std::make_unique<TAboutBox>();

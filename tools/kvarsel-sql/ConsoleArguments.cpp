@@ -84,6 +84,9 @@ ConsoleArguments ConsoleArguments::parse(const std::vector<std::string>& args) {
         return {Request::Help, {}, {}, {}};
     if (args.size() == 1 && args[0] == "--version")
         return {Request::Version, {}, {}, {}};
+    // Not an alias: an option given more than itself.
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "--version"))
+        refuse(platform::fill("%1 takes no other arguments", {args[0]}));
     if (args.size() < 2)
         refuse(usage());
     ConsoleArguments parsed{Request::Run, args[0], args[1], {}};
