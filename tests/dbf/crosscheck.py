@@ -94,6 +94,17 @@ def compare(dump, path, codepage=None, encoding=None, nulls=frozenset()):
     return problems
 
 
+def report(label, problems, detail=''):
+    """Prints one table's outcome; True when the two readers disagree on it."""
+    if problems:
+        print('FAIL %s' % label)
+        for p in problems[:20]:
+            print('    ' + p)
+        return True
+    print('ok   %s%s' % (label, detail))
+    return False
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--dump', required=True)
@@ -123,14 +134,7 @@ def main():
             label = os.path.relpath(path, work) if path.startswith(work) else path
             if codepage:
                 label += ' read as ' + codepage
-            problems = compare(args.dump, path, codepage, encoding)
-            if problems:
-                failed += 1
-                print('FAIL %s' % label)
-                for p in problems[:20]:
-                    print('    ' + p)
-            else:
-                print('ok   %s' % label)
+            failed += report(label, compare(args.dump, path, codepage, encoding))
         print('%d passed, %d failed' % (len(cases) - failed, failed))
         return 1 if failed else 0
 

@@ -121,13 +121,7 @@ def main():
             problems = crosscheck.compare(args.dump, path, codepage, encoding, nulls)
             names, _, rows = crosscheck.dbfread_rows(path, encoding)
             cells += len(names) * len(rows)
-            if problems:
-                failed += 1
-                print('FAIL %s' % label)
-                for p in problems[:20]:
-                    print('    ' + p)
-            else:
-                print('ok   %s (%d rows, %d fields)' % (label, len(rows), len(names)))
+            failed += crosscheck.report(label, problems, ' (%d rows, %d fields)' % (len(rows), len(names)))
         for s in skipped:
             print('skip ' + s)
         print('%d passed, %d failed, %d cells compared' % (len(cases) - failed, failed, cells))
