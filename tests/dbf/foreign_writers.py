@@ -99,10 +99,9 @@ def main():
         if os.path.exists(BIBLIO + '.dbf'):
             for suffix in ('.dbf', '.dbt'):
                 shutil.copy(BIBLIO + suffix, work)
-            # No byte declares its code page, and its text beyond ASCII (UTF-8) is in memos alone,
-            # which the guess for an undeclared table does not read: both readers are told.
-            cases.append(('LibreOffice biblio', os.path.join(work, 'biblio.dbf'), 'utf-8', 'utf-8',
-                          frozenset()))
+            # No byte declares its code page, and its text beyond ASCII (UTF-8) is in memos alone:
+            # our reader guesses it, dbfread is told.
+            cases.append(('LibreOffice biblio', os.path.join(work, 'biblio.dbf'), None, 'utf-8', frozenset()))
         else:
             skipped.append('LibreOffice biblio: %s.dbf is not installed (libreoffice-common)' % BIBLIO)
         written = python_dbf_tables(work)
