@@ -2,8 +2,9 @@
 """Compares our dBASE reader with dbfread, cell by cell (crosscheck.compare), on tables that other
 programs wrote: LibreOffice's bundled bibliography (dBASE III with memos), tables python3-dbf writes
 (dBASE III, FoxPro and Visual FoxPro, with memo files, code pages 866 and 1251, date-times,
-currency, integers, doubles and NULLs) and a shapefile's table GDAL writes with a .cpg. A writer
-that is not installed is skipped with a note saying so; nothing else is."""
+currency, integers, doubles and NULLs), LibreOffice Calc's dBASE exports of a sheet in three
+character sets, which declare none, and a shapefile's table GDAL writes with a .cpg. A writer that
+is not installed is skipped with a note saying so; nothing else is."""
 
 import argparse
 import datetime
@@ -49,6 +50,12 @@ PYTHON_DBF_TABLES = [
 GDAL_CSV = 'NAME,NUM,BORN\nИван Ёлкин,12.5,1999-12-31\nЇжак,-3,\n,,2024-02-29\n'
 
 
+# Calc's sheet, its text in all three code pages, and the character sets its dBASE export is
+# given (LibreOffice's numbers for them) with the encoding each is for dbfread.
+CALC_CSV = 'NAME,NUM,CITY\nЇжак Ёлкин,12.5,Єнакиево\nЩука-ёрш,-3,\n,1234567.25,Москва\n'
+CALC_CHARSETS = [(34, 'cp1251'), (30, 'cp866'), (76, 'utf-8')]
+
+
 def python_dbf_tables(folder):
     """Writes PYTHON_DBF_TABLES; returns (path, encoding, nulls) of each, or None without python3-dbf."""
     with warnings.catch_warnings():
@@ -69,6 +76,32 @@ def python_dbf_tables(folder):
         nulls = {(r, names[i]) for r, row in enumerate(rows) for i, v in enumerate(row) if v is NULL}
         cases.append((path + '.dbf', codepage, frozenset(nulls)))
     return cases
+
+
+def calc_tables(folder):
+    """Calc's export of CALC_CSV in each of CALC_CHARSETS: (label, path, encoding), or None
+    without LibreOffice."""
+    soffice = shutil.which('soffice')
+    if not soffice:
+        return None
+    csv = os.path.join(folder, 'calc.csv')
+    with open(csv, 'w', encoding='utf-8') as f:
+        f.write(CALC_CSV)
+    # A profile of its own, so that no other LibreOffice running takes the conversion over.
+    profile = 'file://' + os.path.join(folder, 'libreoffice-profile')
+    tables = []
+    for charset, encoding in CALC_CHARSETS:
+        out = os.path.join(folder, 'calc-%d' % charset)
+        run = subprocess.run([soffice, '--headless', '--norestore', '-env:UserInstallation=' + profile,
+                              '--infilter=CSV:44,34,76,1', '--convert-to', 'dbf:dBase:%d' % charset,
+                              '--outdir', out, csv], check=True, capture_output=True, timeout=120)
+        # soffice exits with 0 where the export stopped short (a character the set lacks).
+        path = os.path.join(out, 'calc.dbf')
+        rows = len(crosscheck.dbfread_rows(path, encoding)[2]) if os.path.exists(path) else 0
+        assert rows == CALC_CSV.count('\n') - 1, 'Calc exported %d rows in %s: %s' % (
+            rows, encoding, run.stderr.decode(errors='replace').strip())
+        tables.append(('LibreOffice Calc export in ' + encoding, path, encoding))
+    return tables
 
 
 def gdal_table(folder):
@@ -109,6 +142,12 @@ def main():
             skipped.append('python3-dbf tables: the dbf module is not installed (python3-dbf)')
         else:
             cases += [('python3-dbf ' + os.path.basename(p), p, None, e, n) for p, e, n in written]
+        exported = calc_tables(work)
+        if exported is None:
+            skipped.append('LibreOffice Calc exports: soffice is not installed (libreoffice-calc-nogui)')
+        else:
+            # No byte declares their code page: our reader guesses it, dbfread is told.
+            cases += [(label, path, None, encoding, frozenset()) for label, path, encoding in exported]
         shapefile = gdal_table(work)
         if shapefile is None:
             skipped.append('GDAL shapefile: ogr2ogr is not installed (gdal-bin)')
