@@ -177,7 +177,7 @@ TEST_P(AidBuildTest, AnAidWhoseBuildSawTheTableChangeIsNeitherUsedNorSaved) {
                                               std::to_string(1'000'000 + inTheSecondBlock));
         EXPECT_THROW(statement->step(), db::DbError) << "what the build read may mix both files";
         EXPECT_FALSE(statement->changedTable().empty());
-        db::AidBuildEvents::set(std::move(previous));
+        const auto ours = db::AidBuildEvents::set(std::move(previous)); // the seam, still to be asked
         ASSERT_GE(seam->blocks(), 2)
             << "the other file was written, and the original put back, during the build";
     }

@@ -16,7 +16,7 @@ public:
 
     static AidBuildEvents& current();
     // Returns the events in place, so that a test can put them back; nullptr puts the real ones back.
-    static std::unique_ptr<AidBuildEvents> set(std::unique_ptr<AidBuildEvents> events);
+    [[nodiscard]] static std::unique_ptr<AidBuildEvents> set(std::unique_ptr<AidBuildEvents> events);
 };
 
 } // namespace db
