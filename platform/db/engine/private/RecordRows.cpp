@@ -1,6 +1,7 @@
 #include "RecordRows.h"
 
 #include "DbfModule.h"
+#include "KeptRowEvents.h"
 #include "RecordValue.h"
 #include "TableVersion.h"
 #include "core/DbError.h"
@@ -122,26 +123,38 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
     for (int b = 0; b < table.width; ++b)
         stored |= std::uint64_t(p[b]) << (8 * b);
     // The rows were read from the files as they were; a file changed in place since would give
-    // other records' values now. Each value asks the cheap question, each new row the full one.
-    const auto changed = [](const Table& t) {
-        throw DbError(platform::fill("Table %1 changed since it was read; run the search again",
-                                     {t.version->table().path()}));
+    // other records' values now. The files are asked after the value is read, so that a change
+    // landing before the read is told: each value asks the cheap question, each new row the full one.
+    const auto unchangedOrThrow = [&] {
+        const auto changed = [](const Table& t) {
+            throw DbError(platform::fill("Table %1 changed since it was read; run the search again",
+                                         {t.version->table().path()}));
+        };
+        if (table.version->table().writtenSinceOpen())
+            changed(table);
+        if (row != checkedRow_) {
+            for (const Table& t : tables_)
+                if (t.version->table().changedInPlace())
+                    changed(t);
+            checkedRow_ = row;
+        }
     };
-    if (table.version->table().writtenSinceOpen())
-        changed(table);
-    if (row != checkedRow_) {
-        for (const Table& t : tables_)
-            if (t.version->table().changedInPlace())
-                changed(t);
-        checkedRow_ = row;
-    }
-    if (stored == 0) // no record of this table joined the row
+    if (stored == 0) { // no record of this table joined the row
+        unchangedOrThrow();
         return CellValue::null();
+    }
     const auto record = std::uint32_t(stored - 1);
-    const CellValue value =
-        readRecordValue(*table.version, record, recordBytes(table, record), source.column, buffer_);
-    checkIntact(*table.version);
-    return value;
+    KeptRowEvents::current().aboutToRead(table.version->table());
+    try {
+        const CellValue value =
+            readRecordValue(*table.version, record, recordBytes(table, record), source.column, buffer_);
+        checkIntact(*table.version);
+        unchangedOrThrow();
+        return value;
+    } catch (const DbError&) {
+        unchangedOrThrow(); // bytes of another file may fail to read: the change is the cause
+        throw;
+    }
 }
 
 // The rows shown of a large table are records scattered over its file: the first of them are
