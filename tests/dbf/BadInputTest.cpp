@@ -82,6 +82,7 @@ const BadInput kBadInputs[] = {
          QByteArray b = validBytes().left(128);
          dbftest::putLe16(b, 8, 128);
          dbftest::putLe32(b, 4, 0);
+         dbftest::putLe16(b, 10, 40); // and the fields do not fill the record: no header ends there
          return b;
      },
      "the field descriptors have no 0x0D terminator"},
@@ -91,9 +92,10 @@ const BadInput kBadInputs[] = {
          t.fields = {};
          return t.bytes();
      },
-     "the header declares no fields"},
+     "cannot be read: it has no fields"},
     {"FieldWithoutName", [] { return withByte(32, '\0'); }, "field 1 has no name"},
-    {"FieldOfLengthZero", [] { return withByte(32 + 32 + 16, '\0'); }, "field FM has length 0"},
+    {"FieldOfLengthZero", [] { return withByte(32 + 32 + 16, '\0'); },
+     "the record length is 31, but the deletion flag and the fields take 11 bytes"},
     {"InvalidTypeByte", [] { return withByte(32 + 11, '\x01'); }, "field NOM has an invalid type byte 0x01"},
     {"IntegerOfWrongWidth",
      [] {
@@ -207,6 +209,17 @@ const HeaderForm kHeaderForms[] = {
          QByteArray b = validBytes();
          b.insert(129, QByteArray(1, '\0'));
          dbftest::putLe16(b, 8, 130);
+         return b;
+     }},
+    // Descriptor lists some writers end otherwise, accepted where the header length is that of
+    // the descriptors and the fields fill the record.
+    {"EndedBy0x0A", [] { return withByte(128, '\x0A'); }},
+    {"EndedBy0x00", [] { return withByte(128, '\0'); }},
+    {"EndedByNothing",
+     [] {
+         QByteArray b = validBytes();
+         b.remove(128, 1);
+         dbftest::putLe16(b, 8, 128);
          return b;
      }},
     {"FoxProBacklinkOfZeros",

@@ -178,7 +178,7 @@ TEST(CodePage, NamesAsAliasSettingsWriteThem) {
     EXPECT_EQ(db::codePageFromName("windows-1252"), CodePage::Cp1252);
     for (const char* utf8 : {"UTF-8", "utf8", "65001", "cp65001"})
         EXPECT_EQ(db::codePageFromName(utf8), CodePage::Utf8) << utf8;
-    EXPECT_EQ(db::codePageFromName("koi8-r"), std::nullopt);
+    EXPECT_EQ(db::codePageFromName("koi8-z"), std::nullopt);
     EXPECT_EQ(db::codePageFromName(""), std::nullopt);
 }
 
@@ -190,7 +190,7 @@ struct DriverCase {
 
 class TableCodePage : public testing::TestWithParam<DriverCase> {};
 
-TEST_P(TableCodePage, ComesFromTheOverrideElseTheLanguageDriverElse1251) {
+TEST_P(TableCodePage, ComesFromTheOverrideElseTheLanguageDriverElseTheText) {
     dbftest::RawTable t;
     t.languageDriver = GetParam().languageDriver;
     t.fields = {{"NAME", 'C', 4}};
@@ -206,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DriverCase{0xC9, {}, CodePage::Cp1251}, DriverCase{0x57, {}, CodePage::Cp1252},
                     DriverCase{0x03, {}, CodePage::Cp1252}, DriverCase{0x26, {}, CodePage::Cp866},
                     DriverCase{0x65, {}, CodePage::Cp866}, DriverCase{0x00, {}, CodePage::Cp1251},
-                    DriverCase{0x01, {}, CodePage::Cp1251},
-                    DriverCase{0x65, CodePage::Cp1251, CodePage::Cp1251},
+                    DriverCase{0x01, {}, CodePage(437)}, DriverCase{0x65, CodePage::Cp1251, CodePage::Cp1251},
                     DriverCase{0xC9, CodePage::Cp866, CodePage::Cp866},
                     DriverCase{0x00, CodePage::Cp1252, CodePage::Cp1252}));
 
@@ -256,11 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CpgCase{"t.cpg", "65001", 0x00, {}, CodePage::Utf8},
                     CpgCase{"t.CPG", "cp866", 0x00, {}, CodePage::Cp866},
                     CpgCase{"t.cpg", "\xEF\xBB\xBFUTF-8", 0x00, {}, CodePage::Utf8},
+                    // as ESRI programs write them, and other pages than the directory's
+                    CpgCase{"t.cpg", "OEM 866", 0xC9, {}, CodePage::Cp866},
+                    CpgCase{"t.cpg", "ANSI 1251", 0x65, {}, CodePage::Cp1251},
+                    CpgCase{"t.cpg", "KOI8-R", 0x00, {}, CodePage(20866)},
+                    CpgCase{"t.cpg", "ISO 88595", 0x00, {}, CodePage(28595)},
                     // the .cpg file goes before the language-driver byte, the alias before both
                     CpgCase{"t.cpg", "866", 0xC9, {}, CodePage::Cp866},
                     CpgCase{"t.cpg", "866", 0x00, CodePage::Cp1251, CodePage::Cp1251},
                     CpgCase{"t.cpg", "KOI8-R", 0x00, CodePage::Utf8, CodePage::Utf8},
-                    // without one the language-driver byte decides, else Windows-1251
+                    // without one the language-driver byte decides, else the text (here Windows-1251)
                     CpgCase{"other.cpg", "866", 0x00, {}, CodePage::Cp1251},
                     CpgCase{"t.cpg", nullptr, 0x65, {}, CodePage::Cp866}));
 
@@ -270,7 +274,7 @@ TEST(CodePageFile, NamingAnUnknownCodePageIsAnErrorNamingTheFile) {
     dbftest::RawTable t;
     t.fields = {{"FM", 'C', 12}};
     for (const auto& [name, bytes] :
-         {std::pair{"t.DBF", t.bytes()}, std::pair{"t.cpg", QByteArray("KOI8-R\n")}}) {
+         {std::pair{"t.DBF", t.bytes()}, std::pair{"t.cpg", QByteArray("KOI8-Z\n")}}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -280,7 +284,7 @@ TEST(CodePageFile, NamingAnUnknownCodePageIsAnErrorNamingTheFile) {
         FAIL() << "opened a table whose code page is unknown";
     } catch (const db::DbError& e) {
         EXPECT_THAT(e.message(), testing::HasSubstr(dir.filePath(QStringLiteral("t.cpg")).toStdString()));
-        EXPECT_THAT(e.message(), testing::HasSubstr("\"KOI8-R\", which is not known"));
+        EXPECT_THAT(e.message(), testing::HasSubstr("\"KOI8-Z\", which is not known"));
     }
 }
 

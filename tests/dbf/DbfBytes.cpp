@@ -21,6 +21,8 @@ QByteArray descriptor(Family family, const RawField& f) {
     d[typeAt] = f.type;
     d[typeAt + 1 + (family == Family::DBase7 ? 0 : 4)] = char(f.length & 0xFF);
     d[typeAt + 2 + (family == Family::DBase7 ? 0 : 4)] = char(f.decimals);
+    if (family != Family::DBase7)
+        d[18] = char(f.flags);
     return d;
 }
 

@@ -14,6 +14,7 @@ struct RawField {
     char type = 'C';
     int length = 1;
     int decimals = 0;
+    std::uint8_t flags = 0; // Visual FoxPro's descriptor flags (0x02 nullable, 0x04 binary)
 };
 
 enum class Family { DBase3, VisualFoxPro, DBase7 };

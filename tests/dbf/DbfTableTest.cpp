@@ -121,17 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NumberCase{"      12.500", 12.5}, NumberCase{"     -12.500", -12.5},
                     NumberCase{"          +7", 7.0}, NumberCase{"        .5", 0.5},
                     NumberCase{"         -.5", -0.5}, NumberCase{"          5.", 5.0},
-                    // dBASE writes an optional sign, digits and one point; nothing else is a number
-                    NumberCase{"       1,250", std::nullopt}, NumberCase{"     1.5E+03", std::nullopt},
-                    NumberCase{"         +-5", std::nullopt}, NumberCase{"         -+5", std::nullopt},
-                    NumberCase{"       1.2.3", std::nullopt}, NumberCase{"         - 5", std::nullopt},
-                    NumberCase{"           .", std::nullopt}, NumberCase{"          +.", std::nullopt},
-                    NumberCase{"-00000000003", -3.0}, NumberCase{"999999999999", 999999999999.0},
-                    NumberCase{"            ", std::nullopt}, NumberCase{"************", std::nullopt},
-                    NumberCase{"         1 2", std::nullopt}, NumberCase{"         --5", std::nullopt},
-                    NumberCase{"         inf", std::nullopt}, NumberCase{"         nan", std::nullopt},
-                    NumberCase{"           -", std::nullopt}, NumberCase{"      1e999", std::nullopt},
-                    NumberCase{"        12ab", std::nullopt}));
+                    // dBASE writes an optional sign, digits and one point, GIS writers an exponent;
+                    // nothing else is a number
+                    NumberCase{"       1,250", std::nullopt}, NumberCase{"     1.5E+03", 1500.0},
+                    NumberCase{"1.3945052E+0", 1.3945052}, NumberCase{" 3.85141e+08", 385141000.0},
+                    NumberCase{"  1.010e-001", 0.101}, NumberCase{"       -2E3", -2000.0},
+                    NumberCase{"         1E", std::nullopt}, NumberCase{"       1E+-2", std::nullopt},
+                    NumberCase{"        E+02", std::nullopt}, NumberCase{"      1.5E2.", std::nullopt},
+                    NumberCase{"      1.5 E2", std::nullopt}, NumberCase{"         +-5", std::nullopt},
+                    NumberCase{"         -+5", std::nullopt}, NumberCase{"       1.2.3", std::nullopt},
+                    NumberCase{"         - 5", std::nullopt}, NumberCase{"           .", std::nullopt},
+                    NumberCase{"          +.", std::nullopt}, NumberCase{"-00000000003", -3.0},
+                    NumberCase{"999999999999", 999999999999.0}, NumberCase{"            ", std::nullopt},
+                    NumberCase{"************", std::nullopt}, NumberCase{"         1 2", std::nullopt},
+                    NumberCase{"         --5", std::nullopt}, NumberCase{"         inf", std::nullopt},
+                    NumberCase{"         nan", std::nullopt}, NumberCase{"           -", std::nullopt},
+                    NumberCase{"      1e999", std::nullopt}, NumberCase{"        12ab", std::nullopt}));
 
 TEST(DbfTable, ReadsBinaryTypesOfVisualFoxPro) {
     RawTable t;
@@ -156,7 +161,7 @@ TEST(DbfTable, ReadsBinaryTypesOfVisualFoxPro) {
     EXPECT_EQ(table->number(0, 2), -0.5);
     EXPECT_EQ(table->number(0, 3), 12.3456);
     EXPECT_EQ(table->text(0, 4), "2023-02-24 01:01:01");
-    EXPECT_EQ(table->text(0, 5), "77");
+    EXPECT_THROW(table->text(0, 5), db::DbError) << "a memo, and no memo file";
     EXPECT_THROW(table->number(0, 5), db::DbError);
     EXPECT_EQ(table->number(0, 6), 5.0);
     EXPECT_EQ(table->text(0, 7), "01");
@@ -194,7 +199,6 @@ TEST(DbfTable, RefusesNumericReadingsOfTypesThatHaveNoneNamingFieldAndTable) {
     t.fields = {{"FM", 'C', 4}, {"MEMO", 'M', 10}, {"D", 'D', 8}, {"L", 'L', 1}};
     t.records = {dbftest::record(t, {"1234", "         7", "20240101", "T"})};
     const auto table = openRaw(t);
-    EXPECT_EQ(table->text(0, 1), "7");
     for (int field : {0, 1, 2, 3}) {
         EXPECT_FALSE(table->isNumeric(field));
         try {

@@ -13,8 +13,8 @@ import tempfile
 
 from dbfread import DBF
 
-# Language-driver bytes whose code page both readers know; any other byte means Windows-1251 to
-# us, so dbfread is told so instead of guessing.
+# Language-driver bytes the fixtures carry whose code page both readers know; for byte 0 we guess
+# from the text, which is Windows-1251 in every fixture that has it, so dbfread is told so.
 KNOWN_DRIVERS = {0x03, 0x57, 0x26, 0x65, 0xC9}
 NUMERIC_TYPES = set('NFIBOY+')
 

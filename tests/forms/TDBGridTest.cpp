@@ -1,5 +1,5 @@
 #include "forms/TDBGrid.h"
-#include "TestDirectory.h"
+#include "GridFixture.h"
 #include "TestServices.h"
 #include "WidgetTestMain.h"
 #include "db/DataSource.h"
@@ -13,33 +13,6 @@
 using forms::TDBGrid;
 
 namespace {
-
-// A table of `count` numbered rows, and a grid showing it in a window of its own.
-struct GridFixture {
-    explicit GridFixture(int count) {
-        std::vector<std::vector<QVariant>> rows;
-        for (int i = 0; i < count; ++i)
-            rows.push_back({i, QStringLiteral("ФАМИЛИЯ %1").arg(i)});
-        folder.writeTable("people", {{"NOM", 'N', 7}, {"FM", 'C', 20}}, rows);
-        query = folder.query("select nom, fm from people order by nom");
-        source.setDataSet(query.get());
-        grid.setColumns({{"NOM", "Номер", 65, Qt::AlignHCenter, Qt::AlignHCenter},
-                         {"FM", "Фамилия", 200, Qt::AlignHCenter, Qt::AlignLeft}});
-        grid.setDataSource(&source);
-        grid.resize(320, 240);
-        grid.show();
-    }
-
-    QPoint centreOfRow(int row) const { return grid.visualRect(grid.model()->index(row, 1)).center(); }
-    int indicatorRow() const {
-        return static_cast<forms::RowIndicator*>(grid.verticalHeader())->currentRow();
-    }
-
-    kvtest::TestDirectory folder;
-    std::unique_ptr<db::TQuery> query;
-    db::TDataSource source{nullptr, "DataSource"};
-    TDBGrid grid;
-};
 
 void sendKey(QWidget* widget, QEvent::Type type, int key, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);

@@ -1,11 +1,13 @@
 // libFuzzer target for the dBASE reader: any bytes either open as a table whose every field of
-// every record reads through every accessor, or raise DbError; nothing else may happen.
+// every record reads through every accessor, or raise DbError; nothing else may happen. An input
+// of odd length is its own memo file too, so that memo fields point into bytes the fuzzer shapes.
 #include "FuzzCodePage.h"
 #include "core/DbError.h"
 #include "db/dbf/DbfTable.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,6 +28,12 @@ void readEverything(const db::DbfTable& table) {
                 (void)table.logical(rec, field);
             } catch (const db::DbError&) {
             }
+            try {
+                std::string value;
+                if (table.wholeValue(field))
+                    (void)table.wholeValueIn(table.record(rec), field, value);
+            } catch (const db::DbError&) {
+            }
         }
     }
 }
@@ -36,8 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The table owns its bytes, so the input is copied: a read past the input is caught only where
     // it runs past the copy's allocation too.
     std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::optional<std::string> memo;
+    if (size % 2 == 1)
+        memo = bytes;
     try {
-        const auto table = db::DbfTable::openBytes(std::move(bytes), "fuzz.DBF", fuzzCodePage(size));
+        const auto table = db::DbfTable::openBytes(std::move(bytes), "fuzz.DBF", fuzzCodePage(size), std::move(memo));
         readEverything(*table);
         (void)table->fieldIndex("nom");
     } catch (const db::DbError& e) {

@@ -178,9 +178,16 @@ void DbfWriter::put(char* out, const FieldSpec& f, const QVariant& value) const 
         return;
     }
     case 'O':
-    case 'B':
-        putLe(out, std::bit_cast<std::uint64_t>(value.toDouble()), 8);
+    case 'B': {
+        const double d = value.toDouble();
+        const auto bits = std::bit_cast<std::uint64_t>(d);
+        // dBASE 7 keeps a double so that its bytes sort as the numbers do.
+        if (family_ == Family::DBase7 && f.type == 'O')
+            putBe(out, d < 0 ? ~bits : bits ^ 0x8000000000000000ull, 8);
+        else
+            putLe(out, bits, 8);
         return;
+    }
     case 'Y':
         putLe(out, std::uint64_t(std::llround(value.toDouble() * 10000.0)), 8);
         return;

@@ -1,11 +1,17 @@
 #include "CodePage.h"
 
+#include "CodePageNames.h"
 #include "Unicode.h"
 #include "Utf8.h"
+#include "core/DbError.h"
+#include "core/TextFill.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,7 +23,7 @@ constexpr char16_t kUnmapped = 0xFFFD;
 
 using HighHalf = std::array<char16_t, 128>;
 
-// Bytes 0x80..0xFF of each single-byte code page; bytes below 0x80 are ASCII in all of them.
+// Bytes 0x80..0xFF of the directory's single-byte code pages; bytes below 0x80 are ASCII in them.
 constexpr HighHalf kCp1251 = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
     0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
@@ -71,9 +77,12 @@ char32_t upperCase(char32_t c) {
     return c < table.size() ? table[c] : unicode::toUpper(c);
 }
 
+} // namespace
+
 // Everything one code page needs, derived once: the character of every byte and its UTF-8 form,
-// the byte of each character for encoding, and the upper-case and LIKE-key byte of every byte.
-struct Tables {
+// the byte of each character for encoding, and the upper-case and LIKE-key byte of every byte; in
+// a double-byte page also which bytes begin a pair, and the character of every pair.
+struct CodePageTables {
     static constexpr char16_t kDirect = 0x0500; // Latin-1 and Cyrillic: looked up by index
     static constexpr std::int16_t kNone = -1;
 
@@ -84,12 +93,16 @@ struct Tables {
     std::vector<std::pair<char16_t, std::uint8_t>> otherBytes; // sorted by character
     std::array<std::uint8_t, 256> upper{};
     std::array<std::uint8_t, 256> likeKeys{};
+    // Double-byte pages only.
+    std::array<bool, 256> lead{};
+    std::vector<char32_t> pairs;                               // by lead << 8 | trail; 0 for none
+    std::vector<std::pair<char32_t, std::uint16_t>> pairBytes; // sorted by character
 
-    // A single-byte code page from its 128 high characters.
-    explicit Tables(const HighHalf& high) {
+    // A single-byte code page from the character of each byte (kUnmapped for none).
+    explicit CodePageTables(const std::array<char16_t, 256>& characters) {
         directBytes.fill(kNone);
         for (int b = 0; b < 256; ++b) {
-            const char16_t c = b < 128 ? char16_t(b) : high[b - 128];
+            const char16_t c = characters[b];
             toUnicode[b] = c == kUnmapped ? char16_t(kUndefinedByte + b) : c;
             utf8Length[b] = std::uint8_t(utf8::put(toUnicode[b], utf8[b].data()));
             if (toUnicode[b] < kDirect)
@@ -107,7 +120,7 @@ struct Tables {
     }
 
     // UTF-8: only ASCII bytes have a case of their own.
-    Tables() {
+    CodePageTables() {
         for (int b = 0; b < 256; ++b) {
             upper[b] = std::uint8_t(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
             likeKeys[b] = upper[b];
@@ -124,93 +137,169 @@ struct Tables {
             std::lower_bound(otherBytes.begin(), otherBytes.end(), std::pair{char16_t(c), std::uint8_t(0)});
         return it == otherBytes.end() || it->first != c ? kNone : it->second;
     }
+    // The two bytes of `c` in a double-byte page (lead << 8 | trail), or kNone.
+    int pairOf(char32_t c) const {
+        const auto it = std::lower_bound(pairBytes.begin(), pairBytes.end(), std::pair{c, std::uint16_t(0)});
+        return it == pairBytes.end() || it->first != c ? kNone : int(it->second);
+    }
 };
 
-// Each code page's tables are built when first asked for: a process that reads one code page does
-// not pay for the others (building one takes some fifty thousand instructions).
-const Tables& tables(CodePage cp) {
-    switch (cp) {
-    case CodePage::Cp1252: {
-        static const Tables cp1252(kCp1252);
-        return cp1252;
+namespace {
+
+// The system's conversion from one code page to UTF-32, asked one character at a time.
+class Converter {
+public:
+    explicit Converter(const char* from) : cd_(iconv_open("UTF-32LE", from)) {}
+    ~Converter() {
+        if (valid())
+            iconv_close(cd_);
     }
-    case CodePage::Cp866: {
-        static const Tables cp866(kCp866);
-        return cp866;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    enum class Outcome { Character, Incomplete, Invalid };
+    // What the bytes are: one whole character (into c), the start of one, or no character.
+    Outcome convert(const char* bytes, std::size_t length, char32_t& c) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char in[4];
+        std::memcpy(in, bytes, length);
+        char out[16];
+        char* inAt = in;
+        char* outAt = out;
+        std::size_t inLeft = length, outLeft = sizeof out;
+        if (iconv(cd_, &inAt, &inLeft, &outAt, &outLeft) == std::size_t(-1))
+            return errno == EINVAL ? Outcome::Incomplete : Outcome::Invalid;
+        // Pages with combining marks (1255, 1258) hold a letter back until they know what follows.
+        if (iconv(cd_, nullptr, nullptr, &outAt, &outLeft) == std::size_t(-1))
+            return Outcome::Invalid;
+        if (inLeft != 0 || sizeof out - outLeft != 4)
+            return Outcome::Invalid; // one character, of all the bytes
+        std::uint32_t value;
+        std::memcpy(&value, out, 4);
+        c = char32_t(value);
+        return Outcome::Character;
     }
-    case CodePage::Utf8: {
-        static const Tables utf8;
-        return utf8;
+
+private:
+    iconv_t cd_;
+};
+
+// A code page's tables from the system's conversion; empty when it does not know the page.
+std::unique_ptr<CodePageTables> tablesFromSystem(const KnownCodePage& page) {
+    if (!page.iconvName)
+        return nullptr;
+    Converter converter(page.iconvName);
+    if (!converter.valid())
+        return nullptr;
+    std::array<char16_t, 256> characters{};
+    std::array<bool, 256> lead{};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        char32_t c = 0;
+        const auto outcome = converter.convert(&byte, 1, c);
+        characters[b] = outcome == Converter::Outcome::Character && c <= 0xFFFF && c != kUnmapped
+                            ? char16_t(c)
+                            : kUnmapped;
+        lead[b] = page.kind == KnownCodePage::Kind::DoubleByte && outcome == Converter::Outcome::Incomplete;
     }
-    case CodePage::Cp1251:
-        break;
+    auto tables = std::make_unique<CodePageTables>(characters);
+    if (page.kind != KnownCodePage::Kind::DoubleByte)
+        return tables;
+    // A double-byte page's case is left to the characters: a byte that reads as an ASCII letter
+    // alone may be the second byte of a pair.
+    for (int b = 0; b < 256; ++b)
+        tables->upper[b] = tables->likeKeys[b] = std::uint8_t(b);
+    tables->lead = lead;
+    tables->pairs.assign(65536, 0);
+    for (int first = 0; first < 256; ++first) {
+        if (!lead[first])
+            continue;
+        for (int second = 0x20; second < 256; ++second) {
+            const char bytes[2] = {char(first), char(second)};
+            char32_t c = 0;
+            if (converter.convert(bytes, 2, c) != Converter::Outcome::Character)
+                continue;
+            tables->pairs[std::size_t(first << 8 | second)] = c;
+            tables->pairBytes.emplace_back(c, std::uint16_t(first << 8 | second));
+        }
     }
-    static const Tables cp1251(kCp1251);
-    return cp1251;
+    // A character of two pairs is written as the first.
+    std::stable_sort(tables->pairBytes.begin(), tables->pairBytes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    tables->pairBytes.erase(std::unique(tables->pairBytes.begin(), tables->pairBytes.end(),
+                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
+                            tables->pairBytes.end());
+    return tables;
 }
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+std::array<char16_t, 256> withAscii(const HighHalf& high) {
+    std::array<char16_t, 256> characters{};
+    for (int b = 0; b < 256; ++b)
+        characters[b] = b < 128 ? char16_t(b) : high[b - 128];
+    return characters;
+}
+
+// The tables of a code page canDecode; nullptr for one it cannot. The directory's own pages are
+// built in here from the tables above, when first asked for (building one takes some fifty
+// thousand instructions); the others from the system's conversion, once, when a table first needs
+// them.
+const CodePageTables* findTables(CodePage cp) {
+    switch (cp) {
+    case CodePage::Cp1251: {
+        static const CodePageTables cp1251(withAscii(kCp1251));
+        return &cp1251;
+    }
+    case CodePage::Cp1252: {
+        static const CodePageTables cp1252(withAscii(kCp1252));
+        return &cp1252;
+    }
+    case CodePage::Cp866: {
+        static const CodePageTables cp866(withAscii(kCp866));
+        return &cp866;
+    }
+    case CodePage::Utf8: {
+        static const CodePageTables utf8;
+        return &utf8;
+    }
+    }
+    const std::size_t index = knownCodePageIndex(cp);
+    const auto pages = knownCodePages();
+    if (index >= pages.size())
+        return nullptr;
+    struct Built {
+        std::once_flag once;
+        std::unique_ptr<CodePageTables> tables;
+    };
+    static std::vector<Built> built(pages.size());
+    Built& entry = built[index];
+    std::call_once(entry.once, [&] { entry.tables = tablesFromSystem(pages[index]); });
+    return entry.tables.get();
+}
+
+const CodePageTables& tables(CodePage cp) {
+    if (const CodePageTables* t = findTables(cp)) [[likely]]
+        return *t;
+    throw DbError(platform::fill("Text in %1 cannot be decoded", {std::string(codePageName(cp))}));
 }
 
 } // namespace
 
-std::optional<CodePage> codePageFromName(std::string_view name) {
-    std::string n(utf8::trimBlanks(name));
-    std::transform(n.begin(), n.end(), n.begin(), asciiLower);
-    if (n == "utf-8" || n == "utf8" || n == "65001")
-        return CodePage::Utf8;
-    for (const std::string_view prefix : {"windows-", "windows", "win-", "win", "cp-", "cp", "ibm", "dos"})
-        if (n.starts_with(prefix)) {
-            n.erase(0, prefix.size());
-            break;
-        }
-    if (n == "1251")
-        return CodePage::Cp1251;
-    if (n == "1252")
-        return CodePage::Cp1252;
-    if (n == "866")
-        return CodePage::Cp866;
-    if (n == "65001")
-        return CodePage::Utf8;
-    return std::nullopt;
+bool canDecode(CodePage cp) {
+    return findTables(cp) != nullptr;
 }
 
-std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte) {
-    switch (byte) {
-    case 0x03: // Windows ANSI
-    case 0x57: // ANSI
-    case 0x58: // Western European ANSI
-    case 0x59: // Spanish ANSI
-        return CodePage::Cp1252;
-    case 0x26: // Russian OEM
-    case 0x65: // Russian MS-DOS
-        return CodePage::Cp866;
-    case 0xC9: // Russian Windows
-        return CodePage::Cp1251;
-    default:
-        return std::nullopt;
-    }
+CharacterReader::CharacterReader(CodePage cp) {
+    const CodePageTables& t = tables(cp);
+    if (!t.pairs.empty())
+        doubleByte_ = &t;
+    else if (cp != CodePage::Utf8)
+        singleByte_ = &t.toUnicode;
 }
 
-std::string_view codePageName(CodePage cp) {
-    switch (cp) {
-    case CodePage::Cp1252:
-        return "cp1252";
-    case CodePage::Cp866:
-        return "cp866";
-    case CodePage::Utf8:
-        return "utf-8";
-    case CodePage::Cp1251:
-        break;
-    }
-    return "cp1251";
-}
+namespace {
 
-CharacterReader::CharacterReader(CodePage cp)
-    : singleByte_(cp == CodePage::Utf8 ? nullptr : &tables(cp).toUnicode) {}
-
-char32_t CharacterReader::nextUtf8(std::string_view bytes, std::size_t& i) {
+char32_t nextUtf8(std::string_view bytes, std::size_t& i) {
     const std::size_t start = i;
     const char32_t c = utf8::next(bytes, i);
     // A byte that begins no well-formed sequence, and the three bytes of an encoded surrogate
@@ -222,9 +311,39 @@ char32_t CharacterReader::nextUtf8(std::string_view bytes, std::size_t& i) {
     return c;
 }
 
+// A pair's character, or the first byte's own (its stand-in where it has none) when the pair is
+// none or cut off by the end of the field.
+char32_t nextOfPair(const CodePageTables& t, std::string_view bytes, std::size_t& i) {
+    const auto first = static_cast<std::uint8_t>(bytes[i]);
+    if (t.lead[first] && i + 1 < bytes.size()) {
+        const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+        if (const char32_t c = t.pairs[std::size_t(first << 8 | second)]) {
+            i += 2;
+            return c;
+        }
+    }
+    ++i;
+    return t.toUnicode[first];
+}
+
+} // namespace
+
+char32_t CharacterReader::nextOfSeveral(std::string_view bytes, std::size_t& i) const {
+    return doubleByte_ ? nextOfPair(*doubleByte_, bytes, i) : nextUtf8(bytes, i);
+}
+
 std::size_t CharacterReader::characterStart(std::string_view bytes, std::size_t i) const {
     if (singleByte_)
         return i;
+    if (doubleByte_) {
+        // A second byte may look like a first one: only reading from the start tells them apart.
+        std::size_t at = 0;
+        for (std::size_t next = 0; next <= i && next < bytes.size();) {
+            at = next;
+            nextOfPair(*doubleByte_, bytes, next);
+        }
+        return at;
+    }
     while (i > 0 && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80)
         --i;
     return i;
@@ -238,15 +357,15 @@ std::string decode(std::string_view bytes, CodePage cp) {
 
 void appendUtf8(std::string_view bytes, CodePage cp, std::string& out) {
     std::size_t at = out.size();
-    if (cp == CodePage::Utf8) {
+    const CodePageTables& t = tables(cp);
+    if (!t.pairs.empty() || cp == CodePage::Utf8) {
         const CharacterReader reader(cp);
-        out.resize(at + bytes.size() * 3); // a lone byte grows to 3 bytes, a sequence never grows
+        out.resize(at + bytes.size() * 3); // a lone byte grows to 3 bytes, a pair or sequence less
         for (std::size_t i = 0; i < bytes.size();)
             at += utf8::put(reader.next(bytes, i), &out[at]);
         out.resize(at);
         return;
     }
-    const Tables& t = tables(cp);
     out.resize(at + bytes.size() * 3 + 1); // 3 bytes a character at most, and room for the last 4-byte copy
     for (const char c : bytes) {
         const auto b = static_cast<std::uint8_t>(c);
@@ -275,12 +394,22 @@ std::optional<std::size_t> encodeInto(std::string_view utf8, CodePage cp, char* 
         }
         return n;
     }
-    const Tables& t = tables(cp);
+    const CodePageTables& t = tables(cp);
     for (std::size_t i = 0; i < utf8.size();) {
-        const int byte = t.byteOf(utf8::next(utf8, i));
-        if (byte == Tables::kNone || n == capacity)
+        const char32_t c = utf8::next(utf8, i);
+        const int byte = t.byteOf(c);
+        // In a double-byte page a lone first byte is written only for its own stand-in.
+        if (byte != CodePageTables::kNone && !(t.lead[std::size_t(byte)] && !isUndefinedByteCharacter(c))) {
+            if (n == capacity)
+                return std::nullopt;
+            out[n++] = char(byte);
+            continue;
+        }
+        const int pair = t.pairs.empty() ? CodePageTables::kNone : t.pairOf(c);
+        if (pair == CodePageTables::kNone || n + 2 > capacity)
             return std::nullopt;
-        out[n++] = char(byte);
+        out[n++] = char(pair >> 8);
+        out[n++] = char(pair & 0xFF);
     }
     return n;
 }
@@ -297,8 +426,11 @@ std::optional<std::string> encode(std::string_view utf8, CodePage cp) {
 std::optional<std::uint8_t> byteOf(char32_t c, CodePage cp) {
     if (cp == CodePage::Utf8)
         return std::nullopt;
-    const int byte = tables(cp).byteOf(c);
-    return byte == Tables::kNone ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(byte));
+    const CodePageTables& t = tables(cp);
+    const int byte = t.byteOf(c);
+    if (byte == CodePageTables::kNone || (t.lead[std::size_t(byte)] && !isUndefinedByteCharacter(c)))
+        return std::nullopt;
+    return std::uint8_t(byte);
 }
 
 std::uint8_t upperByte(std::uint8_t byte, CodePage cp) {
@@ -344,45 +476,6 @@ char32_t likeKey(char32_t c) {
 
 const std::uint8_t* likeKeyTable(CodePage cp) {
     return tables(cp).likeKeys.data();
-}
-
-std::optional<double> parseDbfDecimal(std::string_view s, bool negative) {
-    // Digits with at most one point, and at least one digit; a field is at most 255 bytes wide,
-    // far more than a double holds, and from_chars rounds as any reader would.
-    bool digit = false, point = false;
-    for (const char c : s) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    if (!digit)
-        return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-bool isDbfDate(std::string_view bytes) {
-    if (bytes.size() != 8 ||
-        !std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const auto number = [&](std::size_t at, std::size_t n) {
-        int v = 0;
-        for (std::size_t k = at; k < at + n; ++k)
-            v = v * 10 + (bytes[k] - '0');
-        return v;
-    };
-    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
-    if (year == 0 || month < 1 || month > 12 || day < 1)
-        return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 } // namespace db

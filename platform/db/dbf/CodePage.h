@@ -2,34 +2,54 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The byte-level rules of the directory's tables, in one place: how the bytes of a field become
-// characters and back in each code page, upper case and the LIKE keys of those bytes, the padding
-// that is trimmed off a field, the deletion flag, and how number and date fields are written.
-// The reader, the engine and the RTF writer all go through these functions.
+// How the bytes of a field become characters and back in each code page, and upper case and the
+// LIKE keys of those bytes. The reader, the engine and the RTF writer all go through these
+// functions; the rules of the fields themselves (padding, deletion flag, numbers, dates) are in
+// FieldRules.h.
 
 namespace db {
 
-enum class CodePage { Cp1251, Cp1252, Cp866, Utf8 };
+// A code page by its Windows number: 1251, 866, 65001 for UTF-8, 28591 for ISO-8859-1 and so on.
+// The names below are those the directory's own tables use; every other page that a language-driver
+// byte or a code page name gives (codePageFromName, codePageFromLanguageDriver) is a value of its own.
+enum class CodePage : std::uint16_t { Cp1251 = 1251, Cp1252 = 1252, Cp866 = 866, Utf8 = 65001 };
 
-// "cp1251", "windows-1251", "1251", "cp866", "866", "cp1252", "utf-8", "65001", ... (any case,
-// blanks around it ignored)
+// A code page's name as .cpg files, alias settings and the GIS programs write it, in any case and
+// with blanks around it ignored: "cp1251", "CP1251", "1251", "windows-1251", "ANSI 1251",
+// "OEM 866", "ibm866", "ISO-8859-1", "ISO 88591", "8859-5", "KOI8-R", "UTF-8", "utf8", "65001",
+// "Big5", "GBK", "Shift_JIS", "LDID/201" (a language-driver byte). Empty for a name that names no
+// code page we know.
 std::optional<CodePage> codePageFromName(std::string_view name);
-// The dBASE language-driver byte; empty for 0x00 and bytes we do not know.
+// The code page a dBASE, FoxPro or Visual FoxPro language-driver byte stands for; empty for 0x00
+// (none declared) and for bytes none of them defines.
 std::optional<CodePage> codePageFromLanguageDriver(std::uint8_t byte);
-// "cp1251", "cp1252", "cp866" or "utf-8".
+// The code page of a dBASE 7 language driver's name (bytes 32 to 63 of its header), as the
+// language-driver byte's: "DB866RU0", "DB437US0" (the DOS page's number), "DBWINUS0", "DBWINWE0"
+// (Windows-1252), "DBWINRU0" (Windows-1251) and the other Windows ones. Empty for a name it cannot tell.
+std::optional<CodePage> codePageFromDriverName(std::string_view name);
+// "cp1251", "cp866", "utf-8", "iso-8859-1", "koi8-r", "mac-cyrillic", ...
 std::string_view codePageName(CodePage cp);
+// Whether this program can read text in the code page: the three directory pages and UTF-8 always,
+// the others where the system's character conversion (glibc's iconv) has them.
+bool canDecode(CodePage cp);
+// Whether each byte of the code page is one character: not UTF-8 nor a double-byte page (932,
+// 936, 949, 950). The engine's fast paths over raw bytes (LIKE keys, first-level weights, equal
+// bytes) hold only for these.
+bool isSingleByte(CodePage cp);
 
 // A byte that its code page leaves undefined (0x98 in Windows-1251), or that is no part of a
-// well-formed UTF-8 sequence, reads as the private-use character kUndefinedByte + byte and is
-// written back as that byte: every byte of a field survives decoding and encoding.
+// well-formed sequence (UTF-8, a double-byte page), reads as the private-use character
+// kUndefinedByte + byte and is written back as that byte: every byte of a field survives
+// decoding and encoding.
 inline constexpr char32_t kUndefinedByte = 0xF700;
 
-// Reads the characters of a field's bytes in one code page.
+struct CodePageTables;
+
+// Reads the characters of a field's bytes in one code page, which canDecode.
 class CharacterReader {
 public:
     explicit CharacterReader(CodePage cp);
@@ -37,14 +57,15 @@ public:
     char32_t next(std::string_view bytes, std::size_t& i) const {
         if (singleByte_)
             return (*singleByte_)[static_cast<std::uint8_t>(bytes[i++])];
-        return nextUtf8(bytes, i);
+        return nextOfSeveral(bytes, i);
     }
     // Where the character that holds byte i starts.
     std::size_t characterStart(std::string_view bytes, std::size_t i) const;
 
 private:
-    static char32_t nextUtf8(std::string_view bytes, std::size_t& i);
-    const std::array<char16_t, 256>* singleByte_;
+    char32_t nextOfSeveral(std::string_view bytes, std::size_t& i) const;
+    const std::array<char16_t, 256>* singleByte_ = nullptr;
+    const CodePageTables* doubleByte_ = nullptr; // none: UTF-8
 };
 
 // The bytes' characters as UTF-8.
@@ -57,11 +78,12 @@ std::optional<std::string> encode(std::string_view utf8, CodePage cp);
 // The same into `out`: the number of bytes written, or empty when some character has no byte in
 // the code page or the text needs more than `capacity` bytes.
 std::optional<std::size_t> encodeInto(std::string_view utf8, CodePage cp, char* out, std::size_t capacity);
-// The byte of one character in a single-byte code page; empty when it has none (and for UTF-8).
+// The byte of one character in a code page; empty when it has none, or needs more than one byte.
 std::optional<std::uint8_t> byteOf(char32_t c, CodePage cp);
 
 // The upper-case form of a byte in a single-byte code page (Latin and Cyrillic letters), for
-// fast case-insensitive comparison of raw field bytes; in UTF-8, of ASCII bytes only.
+// fast case-insensitive comparison of raw field bytes; in UTF-8, of ASCII bytes only; in a
+// double-byte page the byte itself, since a letter's byte may be the second of a character there.
 std::uint8_t upperByte(std::uint8_t byte, CodePage cp);
 // The same as a 256-entry table, for loops that compare many bytes.
 const std::uint8_t* upperTable(CodePage cp);
@@ -78,63 +100,5 @@ char32_t likeKey(char32_t c);
 // The same over the bytes of a code page, as a 256-entry table: the byte of the character's
 // key, or the upper-case byte when the key has no byte of its own.
 const std::uint8_t* likeKeyTable(CodePage cp);
-
-// The blanks and NULs that pad a field on the right.
-inline std::string_view trimField(const char* bytes, std::size_t length) {
-    // Character fields are mostly padding: skip blanks eight at a time before the last few.
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-    while (length >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + length - 8, 8);
-        if (word != kEightBlanks)
-            break;
-        length -= 8;
-    }
-    while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0'))
-        --length;
-    return {bytes, length};
-}
-inline std::string_view trimField(std::string_view field) {
-    return trimField(field.data(), field.size());
-}
-// A number field also has blanks on the left: dBASE aligns numbers to the right.
-inline std::string_view trimNumberField(std::string_view field) {
-    field = trimField(field);
-    while (!field.empty() && field.front() == ' ')
-        field.remove_prefix(1);
-    return field;
-}
-
-// Byte 0 of every record: '*' when the record is deleted.
-inline bool isDeletedRecord(const char* record) {
-    return record[0] == '*';
-}
-
-// The general path of parseDbfNumber, kept out of line so the whole-number path carries no buffer.
-std::optional<double> parseDbfDecimal(std::string_view unsignedPart, bool negative);
-
-// The value of an N or F field without its padding (trimNumberField), as dBASE writes it: an
-// optional sign, digits and at most one decimal point. Empty for anything else: a blank field,
-// "****" overflow marks, a second sign, a comma, an exponent, stray letters.
-inline std::optional<double> parseDbfNumber(std::string_view s) {
-    if (s.empty())
-        return std::nullopt;
-    const bool negative = s[0] == '-';
-    if (s[0] == '-' || s[0] == '+')
-        s.remove_prefix(1);
-    // Whole numbers, by far the most common, never reach the general path.
-    if (!s.empty() && s.size() <= 18) {
-        std::int64_t whole = 0;
-        std::size_t j = 0;
-        for (; j < s.size() && s[j] >= '0' && s[j] <= '9'; ++j)
-            whole = whole * 10 + (s[j] - '0');
-        if (j == s.size())
-            return double(negative ? -whole : whole);
-    }
-    return parseDbfDecimal(s, negative);
-}
-
-// Whether the 8 bytes of a D field are a date of the calendar, as YYYYMMDD.
-bool isDbfDate(std::string_view bytes);
 
 } // namespace db

@@ -1,12 +1,15 @@
 #include "DbfTable.h"
 
+#include "ByteOrder.h"
 #include "CodePageFile.h"
 #include "DbfLayout.h"
+#include "MemoFile.h"
 #include "core/DbError.h"
 #include "core/Paths.h"
 #include "core/TextFill.h"
 #include "db/files/FileMapping.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -15,23 +18,15 @@
 namespace db {
 namespace {
 
-std::uint32_t le32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-           std::uint32_t(b[3]) << 24;
-}
-std::uint32_t be32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[3]) | std::uint32_t(b[2]) << 8 | std::uint32_t(b[1]) << 16 |
-           std::uint32_t(b[0]) << 24;
-}
-std::uint64_t le64(const char* p) {
-    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
-}
+using bytes::be32;
+using bytes::be64;
+using bytes::le32;
+using bytes::le64;
 
 bool isBinary(FieldReading r) {
     switch (r) {
     case FieldReading::Text:
+    case FieldReading::VarText:
     case FieldReading::Number:
     case FieldReading::BlockDigits:
     case FieldReading::Logical:
@@ -42,6 +37,14 @@ bool isBinary(FieldReading r) {
     }
 }
 
+// dBASE 7 keeps doubles so that their bytes sort as the numbers do: big-endian, the sign bit
+// inverted for a positive number and every bit for a negative one.
+double sortedDouble(const char* p) {
+    std::uint64_t bits = be64(p);
+    bits = bits & 0x8000000000000000ull ? bits ^ 0x8000000000000000ull : ~bits;
+    return std::bit_cast<double>(bits);
+}
+
 std::optional<double> binaryNumber(FieldReading r, const char* p) {
     switch (r) {
     case FieldReading::Int32LE:
@@ -50,6 +53,10 @@ std::optional<double> binaryNumber(FieldReading r, const char* p) {
         return double(std::int32_t(be32(p) ^ 0x80000000u));
     case FieldReading::Double: {
         const double value = std::bit_cast<double>(le64(p));
+        return std::isnan(value) ? std::nullopt : std::optional(value);
+    }
+    case FieldReading::DoubleSorted: {
+        const double value = sortedDouble(p);
         return std::isnan(value) ? std::nullopt : std::optional(value);
     }
     case FieldReading::Currency:
@@ -80,20 +87,40 @@ CivilDate civilFromJulianDay(std::int64_t jd) {
     return {y > 0 ? y : y - 1, int(m + 3 - 12 * floorDiv(m, 10)), int(e - floorDiv(153 * m + 2, 5) + 1)};
 }
 
+// A Julian day number and milliseconds since midnight as YYYY-MM-DD HH:MM:SS: four digits for
+// the year at least, five with the sign of a year before Christ.
+std::string julianDateTimeText(std::int64_t day, std::uint64_t milliseconds) {
+    const std::uint64_t seconds = milliseconds % 86400000u / 1000u;
+    const CivilDate date = civilFromJulianDay(day);
+    char text[64];
+    const int n =
+        std::snprintf(text, sizeof text, "%0*lld-%02d-%02d %02u:%02u:%02u", date.year < 0 ? 5 : 4,
+                      static_cast<long long>(date.year), date.month, date.day, unsigned(seconds / 3600),
+                      unsigned(seconds / 60 % 60), unsigned(seconds % 60));
+    return std::string(text, std::size_t(n));
+}
+
 // FoxPro date-times: a Julian day number and milliseconds since midnight; day 0 is an empty value.
 // The time is the wall-clock time written, whatever the zone the program runs in.
 std::string dateTimeText(const char* p) {
     const std::uint32_t day = le32(p);
     if (day == 0)
         return {};
-    const std::uint32_t seconds = le32(p + 4) % 86400000u / 1000u;
-    const CivilDate date = civilFromJulianDay(day);
-    // Four digits for the year at least, five with the sign of a year before Christ.
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%0*lld-%02d-%02d %02u:%02u:%02u", date.year < 0 ? 5 : 4,
-                                static_cast<long long>(date.year), date.month, date.day, seconds / 3600,
-                                seconds / 60 % 60, seconds % 60);
-    return std::string(text, std::size_t(n));
+    return julianDateTimeText(day, le32(p + 4));
+}
+
+// dBASE 7 timestamps: milliseconds since the start of Julian day 0 as a sorted double; all zeros
+// (and anything not a moment from that day on) is an empty value.
+std::string timestampText(const char* p) {
+    constexpr double kLatest =
+        1e17; // some three million years: past it the days overflow nothing, but mean nothing
+    if (be64(p) == 0)
+        return {};
+    const double ms = sortedDouble(p);
+    if (!(ms >= 0 && ms < kLatest))
+        return {};
+    const auto whole = static_cast<std::uint64_t>(ms);
+    return julianDateTimeText(std::int64_t(whole / 86400000u), whole % 86400000u);
 }
 
 // The bytes in lower-case hexadecimal, two digits a byte.
@@ -118,6 +145,9 @@ struct DbfTable::Impl {
     std::string bytes;                    // bytes handed over by openBytes()
     DbfLayout layout;
     const char* records = nullptr;
+    std::unique_ptr<MemoFile> memo; // when the table has memo fields and the file is there, or
+    std::string memoFault;          // why it cannot be read, or empty when it is missing:
+    std::string missingMemo;        // the name it would have
 
     // What a scan needs of each field, packed together.
     struct Slot {
@@ -149,6 +179,52 @@ struct DbfTable::Impl {
     [[noreturn, gnu::noinline, gnu::cold]] void noSuchField(int field) const {
         throw DbError(platform::fill("Table %1 has no field number %2", {path, std::to_string(field)}));
     }
+    const MemoFile& memoFile(int field) const {
+        if (!memo)
+            throw DbError(
+                memoFault.empty()
+                    ? platform::fill("Field %1 of table %2 is a memo, but its memo file %3 is missing",
+                                     {layout.fields[std::size_t(field)].name, path, missingMemo})
+                    : memoFault);
+        return *memo;
+    }
+    // Whether a bit of the record's _NullFlags is set; false for bit -1.
+    bool flagSet(const char* record, int bit) const {
+        if (bit < 0)
+            return false;
+        const DbfField& flags = layout.fields[std::size_t(layout.nullFlagsField)];
+        return static_cast<unsigned char>(record[flags.offset + bit / 8]) >> (bit % 8) & 1;
+    }
+    // A field that may be NULL (Visual FoxPro) is, in this record.
+    bool isNull(const char* record, int field) const {
+        return !layout.nullBit.empty() && flagSet(record, layout.nullBit[std::size_t(field)]);
+    }
+    // A V or Q field's bytes: up to the length in its last byte where its bit of _NullFlags says
+    // the value is shorter than the field, else all of them.
+    std::string_view varLengthBytes(const char* record, int field, std::string_view bytes) const {
+        const int bit = layout.varLengthBit.empty() ? -1 : layout.varLengthBit[std::size_t(field)];
+        if (bit < 0)
+            return layout.readings[std::size_t(field)] == FieldReading::VarText ? trimField(bytes) : bytes;
+        if (!flagSet(record, bit) || bytes.empty())
+            return bytes;
+        const std::size_t length = static_cast<unsigned char>(bytes.back());
+        return bytes.substr(0, std::min(length, bytes.size() - 1));
+    }
+    // The block a memo field points to; 0 for none.
+    std::uint32_t memoBlock(int field, std::string_view bytes) const {
+        if (layout.readings[std::size_t(field)] == FieldReading::BlockNumber)
+            return le32(bytes.data());
+        std::uint64_t block = 0;
+        bool digits = true;
+        for (std::size_t i = 0; i < bytes.size() && digits; ++i) {
+            digits = bytes[i] >= '0' && bytes[i] <= '9' && block <= 0xFFFFFFFFull;
+            block = block * 10 + std::uint64_t(bytes[i] - '0');
+        }
+        if (!digits || block > 0xFFFFFFFFull)
+            throw DbError(platform::fill("Field %1 of table %2 holds no memo block number: \"%3\"",
+                                         {layout.fields[std::size_t(field)].name, path, std::string(bytes)}));
+        return std::uint32_t(block);
+    }
     [[noreturn]] void refuse(int field, const char* reading) const {
         const DbfField& f = layout.fields[field];
         throw DbError(platform::fill("Field %1 of table %2 has type %3, which has no %4 value",
@@ -169,17 +245,37 @@ std::shared_ptr<const DbfTable> DbfTable::open(const std::string& path, std::opt
     impl->layout = readDbfLayout(file, impl->path, codePage ? codePage : codePageFileBeside(impl->path));
     if (impl->mapping->cutShort())
         throw DbError(platform::fill("Table %1 was cut short while being opened", {impl->path}));
+    if (impl->layout.hasMemo) {
+        // A memo file that cannot be read fails the statements that read a memo field, not the table.
+        try {
+            impl->memo = MemoFile::openBeside(impl->path, impl->layout.version);
+            impl->missingMemo = MemoFile::expectedBeside(impl->path, impl->layout.version);
+        } catch (const DbError& e) {
+            impl->memoFault = e.message();
+        }
+    }
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
 
 std::shared_ptr<const DbfTable> DbfTable::openBytes(std::string bytes, const std::string& name,
-                                                    std::optional<CodePage> codePage) {
+                                                    std::optional<CodePage> codePage,
+                                                    std::optional<std::string> memo) {
     auto impl = std::make_unique<Impl>();
     impl->path = name;
     impl->bytes = std::move(bytes);
     const std::string_view file(impl->bytes);
     impl->layout = readDbfLayout(file, name, codePage);
+    const std::string memoName = MemoFile::expectedBeside(name, impl->layout.version);
+    if (memo) {
+        const bool foxPro = memoName.ends_with(".fpt");
+        impl->memo = MemoFile::fromBytes(std::move(*memo), memoName,
+                                         foxPro                         ? MemoFile::Format::FoxPro
+                                         : impl->layout.version == 0x83 ? MemoFile::Format::DBase3
+                                                                        : MemoFile::Format::DBase4);
+    } else {
+        impl->missingMemo = memoName;
+    }
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
@@ -191,7 +287,7 @@ FileIdentity DbfTable::identity() const {
     return d->identity;
 }
 bool DbfTable::cutShort() const {
-    return d->mapping && d->mapping->cutShort();
+    return (d->mapping && d->mapping->cutShort()) || (d->memo && d->memo->cutShort());
 }
 bool DbfTable::changedInPlace() const {
     return d->mapping && d->mapping->changedInPlace();
@@ -201,6 +297,9 @@ bool DbfTable::writtenSinceOpen() const {
 }
 CodePage DbfTable::codePage() const {
     return d->layout.codePage;
+}
+bool DbfTable::codePageGuessed() const {
+    return d->layout.codePageGuessed;
 }
 std::uint8_t DbfTable::versionByte() const {
     return d->layout.version;
@@ -262,11 +361,66 @@ std::string_view DbfTable::rawIn(const char* record, int field) const {
     d->checkField(field);
     const Impl::Slot& slot = d->fieldSlots[std::size_t(field)];
     const std::string_view bytes(record + slot.offset, slot.length);
+    if (slot.reading == FieldReading::VarText || slot.reading == FieldReading::VarBytes)
+        return d->varLengthBytes(record, field, bytes);
     if (isBinary(slot.reading))
         return bytes;
     if (slot.reading == FieldReading::Number || slot.reading == FieldReading::BlockDigits)
         return trimNumberField(bytes);
     return trimField(bytes);
+}
+
+std::optional<DbfTable::WholeValue> DbfTable::wholeValue(int field) const {
+    d->checkField(field);
+    switch (d->layout.readings[std::size_t(field)]) {
+    case FieldReading::BlockDigits:
+    case FieldReading::BlockNumber:
+        return d->layout.memoText[std::size_t(field)] ? WholeValue::Text : WholeValue::Bytes;
+    case FieldReading::DateTime:
+    case FieldReading::TimestampDays:
+    case FieldReading::VarText:
+        return WholeValue::Text;
+    case FieldReading::VarBytes:
+    case FieldReading::Bytes:
+        return WholeValue::Bytes;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool DbfTable::wholeValueIn(const char* record, int field, std::string& out) const {
+    const std::string_view bytes = rawIn(record, field);
+    out.clear();
+    if (d->isNull(record, field))
+        return false;
+    switch (d->layout.readings[std::size_t(field)]) {
+    case FieldReading::DateTime:
+        out = dateTimeText(bytes.data());
+        return !out.empty();
+    case FieldReading::TimestampDays:
+        out = timestampText(bytes.data());
+        return !out.empty();
+    case FieldReading::VarText:
+        appendUtf8(bytes, d->layout.codePage, out);
+        return true;
+    case FieldReading::VarBytes:
+    case FieldReading::Bytes:
+        out.assign(bytes);
+        return true;
+    case FieldReading::BlockDigits:
+    case FieldReading::BlockNumber: {
+        const std::optional<std::string_view> memo = d->memoFile(field).memo(d->memoBlock(field, bytes));
+        if (!memo)
+            return false;
+        if (d->layout.memoText[std::size_t(field)])
+            appendUtf8(*memo, d->layout.codePage, out);
+        else
+            out.assign(*memo);
+        return true;
+    }
+    default:
+        d->refuse(field, "whole");
+    }
 }
 
 std::string DbfTable::text(std::uint32_t rec, int field) const {
@@ -275,19 +429,22 @@ std::string DbfTable::text(std::uint32_t rec, int field) const {
     case FieldReading::Int32LE:
     case FieldReading::Int32Sorted:
     case FieldReading::Double:
+    case FieldReading::DoubleSorted:
     case FieldReading::Currency: {
         const auto value = binaryNumber(d->layout.readings[field], bytes.data());
         return value ? platform::numberText(*value) : std::string();
     }
-    case FieldReading::BlockNumber:
-        return std::to_string(le32(bytes.data()));
-    case FieldReading::DateTime:
-        return dateTimeText(bytes.data());
     case FieldReading::Bytes:
         return hexText(bytes);
     default:
-        return decode(bytes, d->layout.codePage);
+        break;
     }
+    if (const auto whole = wholeValue(field)) {
+        std::string value;
+        wholeValueIn(record(rec), field, value);
+        return *whole == WholeValue::Bytes ? hexText(value) : value;
+    }
+    return decode(bytes, d->layout.codePage);
 }
 
 std::optional<double> DbfTable::number(std::uint32_t rec, int field) const {
@@ -301,6 +458,8 @@ std::optional<double> DbfTable::numberIn(const char* record, int field) const {
         return parseDbfNumber(bytes);
     if (!isNumeric(field))
         d->refuse(field, "numeric");
+    if (d->isNull(record, field))
+        return std::nullopt;
     return binaryNumber(reading, bytes.data());
 }
 
@@ -312,7 +471,7 @@ std::optional<bool> DbfTable::logicalIn(const char* record, int field) const {
     const std::string_view bytes = rawIn(record, field);
     if (d->layout.readings[field] != FieldReading::Logical)
         d->refuse(field, "logical");
-    if (bytes.empty())
+    if (bytes.empty() || d->isNull(record, field))
         return std::nullopt;
     switch (bytes[0]) {
     case 'T':
@@ -337,6 +496,7 @@ bool DbfTable::isNumeric(int field) const {
     case FieldReading::Int32LE:
     case FieldReading::Int32Sorted:
     case FieldReading::Double:
+    case FieldReading::DoubleSorted:
     case FieldReading::Currency:
         return true;
     default:

@@ -235,8 +235,11 @@ std::uint64_t fingerprintOf(const DbfTable& table) {
 } // namespace
 
 AidKey AidKey::of(const DbfTable& table) {
-    return {{table.identity(), table.recordCount(), std::uint32_t(table.recordLength()), table.codePage(), 0,
-             fingerprintOf(table)},
+    return {{.identity = table.identity(),
+             .recordCount = table.recordCount(),
+             .recordLength = std::uint32_t(table.recordLength()),
+             .codePage = table.codePage(),
+             .fingerprint = fingerprintOf(table)},
             std::string(table.header())};
 }
 

@@ -27,7 +27,10 @@ struct AidKey {
         std::uint32_t recordCount = 0;
         std::uint32_t recordLength = 0;
         CodePage codePage = CodePage::Cp1251;
-        std::uint32_t zero = 0; // fills the struct to a multiple of 8 bytes: it has no padding
+        // Fill the struct to a multiple of 8 bytes after the two bytes of the code page: it has no
+        // padding.
+        std::uint16_t zero16 = 0;
+        std::uint32_t zero32 = 0;
         // A checksum of a few pages of records spread over the file, the first and the last among
         // them: bytes rewritten under an unchanged identity make another key.
         std::uint64_t fingerprint = 0;

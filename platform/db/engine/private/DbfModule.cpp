@@ -100,14 +100,17 @@ int xDisconnect(sqlite3_vtab* vtab) {
     return SQLITE_OK;
 }
 
-bool pushableEquality(sqlite3_index_info* info, int i, ColumnKind kind) {
+bool pushableEquality(sqlite3_index_info* info, int i, ColumnKind kind, CodePage cp) {
     switch (kind) {
     case ColumnKind::Number:
     case ColumnKind::Binary:
         return true;
     case ColumnKind::Text: {
         // Our scan compares bytes without trailing blanks: as exact as our collation, and a superset
-        // of BINARY (the engine checks again). Other collations are left to the engine.
+        // of BINARY (the engine checks again). Other collations are left to the engine, and so is
+        // a double-byte page, where one character may have two spellings in bytes.
+        if (!isSingleByte(cp) && cp != CodePage::Utf8)
+            return false;
         const char* collation = sqlite3_vtab_collation(info, i);
         return collation == nullptr || sqlite3_stricmp(collation, kTextCollation) == 0 ||
                sqlite3_stricmp(collation, "BINARY") == 0;
@@ -144,7 +147,8 @@ int xBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         if (!c.usable || c.iColumn < 0 || c.iColumn >= int(version.columns().size()))
             continue;
         const ColumnKind kind = version.columns()[c.iColumn].kind;
-        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && pushableEquality(info, i, kind)) {
+        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ &&
+            pushableEquality(info, i, kind, version.table().codePage())) {
             plan.push_back({c.iColumn, ScanOp::Equal});
             info->aConstraintUsage[i].argvIndex = int(plan.size());
             const Estimate estimate = equalityEstimate(version, c.iColumn, records);
@@ -237,8 +241,12 @@ int xEof(sqlite3_vtab_cursor* cursor) {
     return static_cast<Cursor*>(cursor)->scan.atEnd();
 }
 
-// Hands a value over to the engine, which copies it.
-void resultValue(sqlite3_context* ctx, const CellValue& value) {
+// Hands a value over to the engine, which copies it; the text of a Blob column as its bytes.
+void resultValue(sqlite3_context* ctx, const CellValue& value, bool blob) {
+    if (blob && value.type == CellValue::Type::Text) {
+        sqlite3_result_blob64(ctx, value.text.data(), value.text.size(), SQLITE_TRANSIENT);
+        return;
+    }
     switch (value.type) {
     case CellValue::Type::Null:
         sqlite3_result_null(ctx);
@@ -271,7 +279,7 @@ int xColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i) {
             readRecordValue(cur.scan.version(), cur.scan.record(),
                             fromValues ? nullptr : cur.scan.recordBytes(), i, cur.buffer, fromValues);
         checkIntact(cur.scan.version());
-        resultValue(ctx, value);
+        resultValue(ctx, value, cur.scan.version().columns()[std::size_t(i)].kind == ColumnKind::Blob);
         return SQLITE_OK;
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);

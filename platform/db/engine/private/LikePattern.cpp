@@ -1,6 +1,7 @@
 #include "LikePattern.h"
 
 #include "core/DbError.h"
+#include "db/dbf/FieldRules.h"
 #include "db/dbf/Utf8.h"
 
 #include "core/TextFill.h"
@@ -125,8 +126,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 } // namespace
 
 RawLikePattern::RawLikePattern(std::string_view utf8Pattern, CodePage cp, std::optional<char32_t> escape) {
-    if (cp == CodePage::Utf8) {
-        characters_ = std::make_unique<Utf8LikePattern>(utf8Pattern, escape);
+    if (!isSingleByte(cp)) {
+        characters_ = std::make_unique<Utf8LikePattern>(utf8Pattern, escape, cp);
         return;
     }
     keys_ = likeKeyTable(cp);
@@ -208,17 +209,19 @@ std::pair<std::uint32_t, std::uint32_t> RawLikePattern::prefixKey() const {
     return {mask, want};
 }
 
-Utf8LikePattern::Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape)
+Utf8LikePattern::Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape,
+                                 CodePage textCodePage)
     : escape_(escape), tokens_(tokenize<char32_t>(
                            utf8Pattern, escape,
-                           [](char32_t c) -> std::optional<char32_t> { return likeKey(c); }, impossible_)) {}
+                           [](char32_t c) -> std::optional<char32_t> { return likeKey(c); }, impossible_)),
+      reader_(textCodePage) {}
 
-bool Utf8LikePattern::matches(std::string_view utf8Text) const {
+bool Utf8LikePattern::matches(std::string_view text) const {
     if (impossible_)
         return false;
     decoded_.clear();
-    for (std::size_t i = 0; i < utf8Text.size();)
-        decoded_.push_back(reader_.next(utf8Text, i));
+    for (std::size_t i = 0; i < text.size();)
+        decoded_.push_back(reader_.next(text, i));
     return matchTokens(tokens_, 0, decoded_.data(), decoded_.size(), 0, &likeKey);
 }
 

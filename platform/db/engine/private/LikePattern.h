@@ -45,8 +45,8 @@ public:
     bool matchesField(const char* bytes, std::size_t length) const;
     // The LIKE keys (likeKeyTable) of the pattern's first (up to four) literal bytes, as a mask
     // and the value that (prefix4(field) & mask) must have; a mask of 0 when the pattern starts
-    // with a wildcard, and in UTF-8. prefix4 packs a field's first four key bytes, the first in
-    // the low byte.
+    // with a wildcard, and in UTF-8 and the double-byte pages. prefix4 packs a field's first four key bytes,
+    // the first in the low byte.
     std::pair<std::uint32_t, std::uint32_t> prefixKey() const;
     // The LIKE keys of the literal characters the pattern starts with, one byte each; empty in UTF-8.
     std::string literalStart() const;
@@ -61,21 +61,23 @@ private:
     std::size_t literalPrefix_ = 0; // leading Literal tokens, compared before the general loop
     const std::uint8_t* keys_ = nullptr;
     bool impossible_ = false; // a literal character the code page cannot hold: nothing matches
-    std::unique_ptr<Utf8LikePattern> characters_; // in UTF-8, which has no byte for each letter
+    std::unique_ptr<Utf8LikePattern> characters_; // in UTF-8 and the double-byte pages
 };
 
-// The same over UTF-8 text, for patterns and values that do not come from a table scan.
+// The same over UTF-8 text, for patterns and values that do not come from a table scan; or over
+// the raw bytes of a code page that has no byte for each character (a double-byte page).
 class Utf8LikePattern {
 public:
-    explicit Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape = {});
-    bool matches(std::string_view utf8Text) const;
+    explicit Utf8LikePattern(std::string_view utf8Pattern, std::optional<char32_t> escape = {},
+                             CodePage textCodePage = CodePage::Utf8);
+    bool matches(std::string_view text) const;
     const std::optional<char32_t>& escape() const { return escape_; }
 
 private:
     std::optional<char32_t> escape_;
     bool impossible_ = false; // a trailing escape character: nothing matches (set while tokens_ are made)
     std::vector<LikeToken<char32_t>> tokens_;
-    CharacterReader reader_{CodePage::Utf8};
+    CharacterReader reader_;
     mutable std::u32string decoded_; // the text being matched, kept to spare an allocation a row
 };
 

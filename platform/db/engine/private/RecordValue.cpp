@@ -50,6 +50,10 @@ CellValue readRecordValue(const TableVersion& version, std::uint32_t record, con
         return CellValue::null();
     case ColumnKind::Date:
         return dateValue(version.table().rawIn(bytes, c.field), buffer);
+    case ColumnKind::Whole:
+    case ColumnKind::Blob:
+        return version.table().wholeValueIn(bytes, c.field, buffer) ? CellValue::ofText(buffer)
+                                                                    : CellValue::null();
     case ColumnKind::Unsupported:
         break;
     }

@@ -52,6 +52,11 @@ std::string declaredTypeOf(const DbfField& field, ColumnKind kind) {
         return "BOOLEAN";
     case ColumnKind::Date:
         return "DATE";
+    case ColumnKind::Whole:
+        if (field.type == 'T' || field.type == '@')
+            return "DATETIME";
+        return platform::fill("TEXT COLLATE %1", {kTextCollation});
+    case ColumnKind::Blob:
     case ColumnKind::Unsupported:
         break;
     }
@@ -106,7 +111,10 @@ TableVersion::TableVersion(std::shared_ptr<const DbfTable> table) : table_(std::
     for (int i = 0; i < int(fields.size()); ++i) {
         if (isSystemField(fields[i]))
             continue;
-        const ColumnKind kind = kindOf(fields[i].type);
+        const auto whole = table_->wholeValue(i);
+        const ColumnKind kind = !whole                                 ? kindOf(fields[i].type)
+                                : *whole == DbfTable::WholeValue::Text ? ColumnKind::Whole
+                                                                       : ColumnKind::Blob;
         std::string name = fields[i].name.empty() ? "FIELD" + std::to_string(i + 1) : fields[i].name;
         std::string type = declaredTypeOf(fields[i], kind);
         const bool integer = type == "INTEGER";

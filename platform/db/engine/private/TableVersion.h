@@ -25,6 +25,8 @@ enum class ColumnKind : std::uint8_t {
     Binary,     // I, +, O, Y, B: numbers that the reader decodes
     Logical,    // L: 1, 0 or NULL
     Date,       // D: text YYYY-MM-DD
+    Whole,      // text the reader reads whole (DbfTable::wholeValue): memo, date-time, V
+    Blob,       // bytes the reader reads whole: binary memo, picture, OLE object, Q
     Unsupported // reading it is an error that names the file and the field
 };
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace db {
@@ -152,19 +154,20 @@ int compareRawText(std::string_view a, std::string_view b, CodePage cp) {
 }
 
 const std::array<std::uint32_t, 256>& primaryWeights(CodePage cp) {
-    static const auto tables = [] {
-        std::array<std::array<std::uint32_t, 256>, 3> t{};
-        for (const CodePage page : {CodePage::Cp1251, CodePage::Cp1252, CodePage::Cp866}) {
-            const CharacterReader reader(page);
-            for (std::size_t b = 0; b < 256; ++b) {
-                const char byte = char(b);
-                std::size_t i = 0;
-                t[std::size_t(page)][b] = weights().of(reader.next(std::string_view(&byte, 1), i)).primary;
-            }
+    // Built once a code page, the first time a statement asks; kept for the process.
+    static std::mutex mutex;
+    static std::map<CodePage, std::array<std::uint32_t, 256>> tables;
+    const std::lock_guard lock(mutex);
+    const auto [at, added] = tables.try_emplace(cp);
+    if (added) {
+        const CharacterReader reader(cp);
+        for (std::size_t b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            std::size_t i = 0;
+            at->second[b] = weights().of(reader.next(std::string_view(&byte, 1), i)).primary;
         }
-        return t;
-    }();
-    return tables[std::size_t(cp)];
+    }
+    return at->second;
 }
 
 int registerTextCollation(sqlite3* db) {

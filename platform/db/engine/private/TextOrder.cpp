@@ -98,11 +98,9 @@ int comparePrefix(std::string_view text, const std::vector<std::uint32_t>& wante
 // Sorts ascending record numbers by the field: the first eight characters' weights packed into one
 // number and radix-sorted decide most places, sortRun the rest.
 void sortByKeys(RecordList& records, const TextField& field, bool descending) {
-    static const std::array<Ranks, 3> ranks = {denseRanks(CodePage::Cp1251), denseRanks(CodePage::Cp1252),
-                                               denseRanks(CodePage::Cp866)};
-    // UTF-8 has no weight a byte: its texts are ordered by the whole comparison alone.
-    static const Ranks none;
-    const auto& rank = field.codePage == CodePage::Utf8 ? none : ranks[std::size_t(field.codePage)];
+    // UTF-8 and the double-byte pages have no weight a byte: their texts are ordered by the whole
+    // comparison alone.
+    const Ranks rank = isSingleByte(field.codePage) ? denseRanks(field.codePage) : Ranks();
     const std::size_t n = records.size();
     LargeVector<Keyed> keyed(n), spare(n);
     for (std::size_t i = 0; i < n; ++i) {
