@@ -1,9 +1,9 @@
 // A kept row read while its table file is rewritten in place: the value shown is the old file's, or
 // none with a failure naming the file, never the new file's taken for the row that was fetched.
 
-#include "KeptRowEvents.h"
 #include "QueryRunner.h"
 #include "StandardDirectory.h"
+#include "TableReadEvents.h"
 #include "db/Query.h"
 #include "db/dbf/DbfTable.h"
 
@@ -30,10 +30,10 @@ std::vector<SubscriberRow> subscribers(int count, const QString& surname) {
 
 // Writes the other file over the table in place, with its modification time put back, at the first
 // record read of it: after the row's checks, before its bytes are read.
-class RewriteBeforeRead : public db::KeptRowEvents {
+class RewriteBeforeRead : public db::TableReadEvents {
 public:
     RewriteBeforeRead(QString path, QByteArray other) : path_(std::move(path)), other_(std::move(other)) {}
-    void aboutToRead(const db::DbfTable& table) override {
+    void aboutToReadKeptRow(const db::DbfTable& table) override {
         if (done_ || QString::fromStdString(table.path()) != path_)
             return;
         done_ = true;
@@ -88,9 +88,9 @@ TEST(KeptRowReadTest, ARecordRewrittenBetweenTheRowsCheckAndItsReadIsNotShownAsT
 
             auto seam = std::make_unique<RewriteBeforeRead>(path, telBytes(subscribers(records, "ВТОРОЙ")));
             const RewriteBeforeRead* rewrite = seam.get();
-            auto previous = db::KeptRowEvents::set(std::move(seam));
+            auto previous = db::TableReadEvents::set(std::move(seam));
             const QString shown = query.columnValue(0, 0).toString();
-            db::KeptRowEvents::set(std::move(previous));
+            db::TableReadEvents::set(std::move(previous));
 
             ASSERT_TRUE(rewrite->done());
             EXPECT_TRUE(shown == QStringLiteral("ПЕРВЫЙ") || (shown.isEmpty() && !failures.isEmpty()))

@@ -1,8 +1,8 @@
 #include "RecordRows.h"
 
 #include "DbfModule.h"
-#include "KeptRowEvents.h"
 #include "RecordValue.h"
+#include "TableReadEvents.h"
 #include "TableVersion.h"
 #include "core/DbError.h"
 #include "core/TextFill.h"
@@ -144,7 +144,7 @@ CellValue RecordRows::cell(std::int64_t row, int column) const {
         return CellValue::null();
     }
     const auto record = std::uint32_t(stored - 1);
-    KeptRowEvents::current().aboutToRead(table.version->table());
+    TableReadEvents::current().aboutToReadKeptRow(table.version->table());
     try {
         const CellValue value =
             readRecordValue(*table.version, record, recordBytes(table, record), source.column, buffer_);
