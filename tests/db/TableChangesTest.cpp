@@ -2,12 +2,15 @@
 // appended to, or replaced by rename. Whatever the moment, the reader gets the old file's answer,
 // the new file's, or a clear error naming the file: never a signal, never rows of both. Each case
 // runs on a file written just before it was opened, whose writes the kernel must report, and on one
-// last written an hour before, whose modification time tells them.
+// last written an hour before, whose modification time tells them. A kept row read while its file
+// is rewritten shows the old value, or none with a failure naming the file.
 
 #include "QueryRunner.h"
 #include "StandardDirectory.h"
+#include "TableReadEvents.h"
 #include "core/DbError.h"
 #include "db/Query.h"
+#include "db/dbf/DbfTable.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -223,6 +226,68 @@ TEST(LargeTableChangesTest, KeptRowsReadAfterTheFileChangedAreTheOldValuesOrAnEr
             seen.erase(QString()); // rows that can no longer be read show empty
             EXPECT_TRUE(seen.empty() || seen == std::set<QString>{"ПЕРВЫЙ"}) << seen.rbegin()->toStdString();
             EXPECT_FALSE(failures.isEmpty());
+            for (const QString& failure : failures)
+                EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
+        }
+    }
+}
+
+// Writes the other file over the table in place, with its modification time put back, at the first
+// record read of it: after the row's checks, before its bytes are read.
+class RewriteBeforeRead : public db::TableReadEvents {
+public:
+    RewriteBeforeRead(QString path, QByteArray other) : path_(std::move(path)), other_(std::move(other)) {}
+    void aboutToReadKeptRow(const db::DbfTable& table) override {
+        if (done_ || QString::fromStdString(table.path()) != path_)
+            return;
+        done_ = true;
+        const QByteArray file = QFile::encodeName(path_);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        writeInPlace(path_, other_, false);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+    }
+    bool done() const { return done_; }
+
+private:
+    QString path_;
+    QByteArray other_;
+    bool done_ = false;
+};
+
+// A table small enough to be read in the mapping, and one whose shown records are copied out of it;
+// each written just before it is opened (the kernel's count of writes tells the change) and an hour
+// before (its times do).
+TEST(KeptRowReadTest, ARecordRewrittenBetweenTheRowsCheckAndItsReadIsNotShownAsTheRows) {
+    for (const int records : {200, 120'000}) {
+        for (const bool aged : {false, true}) {
+            SCOPED_TRACE(std::to_string(records) + (aged ? " records, written an hour before" : " records"));
+            TestDirectory dir;
+            writeStandard(dir);
+            const QString path = dir.file(QStringLiteral("tel.DBF"));
+            replaceFile(path, telBytes(subscribers(records, QStringLiteral("ПЕРВЫЙ"))));
+            if (aged)
+                ageByAnHour(path);
+            QueryRunner runner(dir.path());
+            db::TQuery query(nullptr, QStringLiteral("Query1"));
+            query.setDatabase(&runner.database());
+            query.setSQL({QStringLiteral("select fm, nom from tel")});
+            QStringList failures;
+            QObject::connect(&query, &db::TQuery::readFailed, [&](const QString& m) { failures << m; });
+            query.Open();
+            query.fetchAll();
+            ASSERT_EQ(query.fetchedRowCount(), records);
+
+            auto seam = std::make_unique<RewriteBeforeRead>(path, telBytes(subscribers(records, "ВТОРОЙ")));
+            const RewriteBeforeRead* rewrite = seam.get();
+            auto previous = db::TableReadEvents::set(std::move(seam));
+            const QString shown = query.columnValue(0, 0).toString();
+            db::TableReadEvents::set(std::move(previous));
+
+            ASSERT_TRUE(rewrite->done());
+            EXPECT_TRUE(shown == QStringLiteral("ПЕРВЫЙ") || (shown.isEmpty() && !failures.isEmpty()))
+                << shown.toStdString();
             for (const QString& failure : failures)
                 EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
         }
