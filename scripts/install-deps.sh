@@ -18,7 +18,8 @@ checks=(
   clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer openbox
   weston xwayland qt6-wayland cups cups-client printer-driver-cups-pdf hyperfine
-  python3 python3-dbfread poppler-utils libreoffice-writer-nogui gdal-bin
+  python3 python3-dbfread python3-dbf poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
+  libreoffice-base-drivers gdal-bin
   lintian desktop-file-utils appstream man-db
 )
 case "${1:-}" in

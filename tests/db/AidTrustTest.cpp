@@ -253,13 +253,18 @@ TEST(AidCacheHeader, ItsChecksumCoversTheIdentityItNames) {
     QFile table(tablePath);
     ASSERT_TRUE(table.open(QIODevice::WriteOnly)); // a table that exists: the cleanup keeps its entry
     table.close();
-    const db::AidKey copied{{{1, 2, 3, 4, 5}, 1000, 8, db::CodePage::Cp1251, 0, 6},
+    const db::AidKey copied{{.identity = {1, 2, 3, 4, 5},
+                             .recordCount = 1000,
+                             .recordLength = 8,
+                             .codePage = db::CodePage::Cp1251,
+                             .fingerprint = 6},
                             std::string("HEADER\r", 7)};
     db::AidKey real = copied;
     real.fields.identity.inode = 7;
+    const std::string order(400, '\0'); // the cache keeps a view of what it is given until it is flushed
     {
         db::AidCache written(tablePath.toStdString(), copied);
-        written.add(db::AidKind::Order, 0, {}, std::string(400, '\0'));
+        written.add(db::AidKind::Order, 0, {}, order);
         written.flush();
     }
     const QString file =

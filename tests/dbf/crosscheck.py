@@ -20,7 +20,8 @@ NUMERIC_TYPES = set('NFIBOY+')
 
 
 def dbfread_rows(path, encoding):
-    # No table here has memo fields; Visual FoxPro's B is a double that dbfread files with them.
+    # A table without its memo file still reads: Visual FoxPro's B is a double that dbfread files
+    # with the memos.
     table = DBF(path, encoding=encoding, char_decode_errors='strict', ignore_missing_memofile=True)
     names = [f.name.upper() for f in table.fields]
     types = [f.type for f in table.fields]
@@ -57,13 +58,19 @@ def same(field_type, ours, theirs):
         return float(ours) == float(theirs)
     if field_type == 'L':
         return ours == ('T' if theirs else 'F')
+    if isinstance(theirs, datetime.datetime):
+        return ours == theirs.isoformat(' ')
     if isinstance(theirs, datetime.date):
         return ours == theirs.isoformat()
+    if isinstance(theirs, bytes):
+        return ours == theirs.hex()
     return unescape(ours) == theirs
 
 
-def compare(dump, path, codepage=None, encoding=None):
-    """Returns a list of differences between the two readers for one table."""
+def compare(dump, path, codepage=None, encoding=None, nulls=frozenset()):
+    """Returns a list of differences between the two readers for one table. `nulls` are the cells
+    (row, field name) written NULL through Visual FoxPro's _NullFlags, which dbfread does not read:
+    there our reader must read NULL where it reads the field's value whole or as a number."""
     if encoding is None and codepage is None:
         with open(path, 'rb') as f:
             driver = f.read(32)[29]
@@ -80,9 +87,22 @@ def compare(dump, path, codepage=None, encoding=None):
             problems.append('row %d has %d fields, dbfread sees %d' % (number, len(ours), len(theirs)))
             continue
         for name, field_type, a, b in zip(names, types, ours, theirs):
+            if (number, name) in nulls and field_type not in 'CNFD':
+                b = None
             if not same(field_type, a, b):
                 problems.append('row %d field %s: %r, dbfread sees %r' % (number, name, a, b))
     return problems
+
+
+def report(label, problems, detail=''):
+    """Prints one table's outcome; True when the two readers disagree on it."""
+    if problems:
+        print('FAIL %s' % label)
+        for p in problems[:20]:
+            print('    ' + p)
+        return True
+    print('ok   %s%s' % (label, detail))
+    return False
 
 
 def main():
@@ -114,14 +134,7 @@ def main():
             label = os.path.relpath(path, work) if path.startswith(work) else path
             if codepage:
                 label += ' read as ' + codepage
-            problems = compare(args.dump, path, codepage, encoding)
-            if problems:
-                failed += 1
-                print('FAIL %s' % label)
-                for p in problems[:20]:
-                    print('    ' + p)
-            else:
-                print('ok   %s' % label)
+            failed += report(label, compare(args.dump, path, codepage, encoding))
         print('%d passed, %d failed' % (len(cases) - failed, failed))
         return 1 if failed else 0
 

@@ -1,6 +1,7 @@
 // dbf_dump FILE [CODEPAGE]: the live rows of a dBASE table as UTF-8 tab-separated text, for
 // comparing this reader with another. A header line of field names, then one line a row; NULL is
-// \N, numbers are whole when they are whole, dates are yyyy-MM-dd, logicals T or F.
+// \N, numbers are whole when they are whole, dates are yyyy-MM-dd, logicals T or F; values the reader
+// reads whole (memos, date-times, ...) as its text() gives them.
 #include "core/DbError.h"
 #include "core/TextFill.h"
 #include "db/dbf/DbfTable.h"
@@ -47,11 +48,14 @@ std::string fieldText(const db::DbfTable& t, std::uint32_t rec, int field) {
         return v ? std::string(*v ? "T" : "F") : kNull;
     }
     if (type == 'D') {
+        // As the engine reads it: what is no day of the calendar (blank, 00000000) is NULL.
         const std::string raw = t.text(rec, field);
-        if (raw.empty())
-            return kNull;
-        return db::isDbfDate(raw) ? raw.substr(0, 4) + '-' + raw.substr(4, 2) + '-' + raw.substr(6, 2) : raw;
+        return db::isDbfDate(raw) ? raw.substr(0, 4) + '-' + raw.substr(4, 2) + '-' + raw.substr(6, 2)
+                                  : kNull;
     }
+    std::string whole;
+    if (t.wholeValue(field) && !t.wholeValueIn(t.record(rec), field, whole))
+        return kNull;
     return escaped(t.text(rec, field));
 }
 

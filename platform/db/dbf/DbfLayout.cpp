@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "CodePageGuess.h"
 #include "FieldRules.h"
+#include "MemoFile.h"
 #include "core/DbError.h"
 #include "core/TextFill.h"
 
@@ -47,8 +48,9 @@ constexpr std::uint8_t kNullableField = 0x02, kBinaryField = 0x04;
 
 class LayoutReader {
 public:
-    LayoutReader(std::string_view file, const std::string& path)
-        : bytes_(reinterpret_cast<const unsigned char*>(file.data())), size_(file.size()), path_(path) {}
+    LayoutReader(std::string_view file, const std::string& path, const MemoFile* memo)
+        : bytes_(reinterpret_cast<const unsigned char*>(file.data())), size_(file.size()), path_(path),
+          memo_(memo) {}
 
     DbfLayout read(std::optional<CodePage> declared) {
         if (size_ == 0)
@@ -440,7 +442,7 @@ private:
     }
 
     // The sample of character fields the code page guess reads: the first records' that are not
-    // deleted, up to a bound.
+    // deleted, and their text memos when the memo file is given, up to a bound.
     std::vector<std::string_view> guessSample() const {
         std::vector<std::string_view> sample;
         std::size_t bytes = 0;
@@ -450,14 +452,33 @@ private:
                                  std::size_t(r) * std::size_t(layout_.recordLength);
             if (isDeletedRecord(record))
                 continue;
-            for (const DbfField& f : layout_.fields)
-                if (f.type == 'C') {
-                    const std::string_view text = trimField(record + f.offset, std::size_t(f.length));
-                    sample.push_back(text);
-                    bytes += text.size();
-                }
+            for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+                const DbfField& f = layout_.fields[i];
+                const std::string_view text =
+                    f.type == 'C' ? trimField(record + f.offset, std::size_t(f.length))
+                    : memo_ && layout_.memoText[i]
+                        ? memoText(layout_.readings[i],
+                                   std::string_view(record + f.offset, std::size_t(f.length)))
+                        : std::string_view();
+                sample.push_back(text);
+                bytes += text.size();
+            }
         }
         return sample;
+    }
+
+    // A memo the guess reads; none where the field or the memo file is damaged, which fails only
+    // the reads of that memo later.
+    std::string_view memoText(FieldReading reading, std::string_view field) const {
+        const auto block =
+            memoBlockNumber(reading, reading == FieldReading::BlockDigits ? trimNumberField(field) : field);
+        if (!block || *block == 0)
+            return {};
+        try {
+            return memo_->memo(*block).value_or(std::string_view());
+        } catch (const DbError&) {
+            return {};
+        }
     }
 
     // dBASE 7 names its language driver in the header too, in printable ASCII; empty elsewhere.
@@ -534,6 +555,7 @@ private:
     const unsigned char* bytes_;
     std::size_t size_;
     const std::string& path_;
+    const MemoFile* memo_;
     const Format* format_ = nullptr;
     DbfLayout layout_;
 };
@@ -544,8 +566,23 @@ bool isMemoReading(FieldReading r) {
     return r == FieldReading::BlockDigits || r == FieldReading::BlockNumber;
 }
 
-DbfLayout readDbfLayout(std::string_view file, const std::string& path, std::optional<CodePage> declared) {
-    return LayoutReader(file, path).read(declared);
+std::optional<std::uint32_t> memoBlockNumber(FieldReading r, std::string_view bytes) {
+    if (r == FieldReading::BlockNumber)
+        return bytes.size() == 4 ? std::optional(le32(bytes.data())) : std::nullopt;
+    std::uint64_t block = 0;
+    for (const char c : bytes) {
+        if (c < '0' || c > '9' || block > 0xFFFFFFFFull)
+            return std::nullopt;
+        block = block * 10 + std::uint64_t(c - '0');
+    }
+    if (block > 0xFFFFFFFFull)
+        return std::nullopt;
+    return std::uint32_t(block);
+}
+
+DbfLayout readDbfLayout(std::string_view file, const std::string& path, std::optional<CodePage> declared,
+                        const MemoFile* memo) {
+    return LayoutReader(file, path, memo).read(declared);
 }
 
 } // namespace db

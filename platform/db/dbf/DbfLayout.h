@@ -10,6 +10,8 @@
 
 namespace db {
 
+class MemoFile;
+
 // How the bytes of one field become a value; decided once per field when the header is read.
 enum class FieldReading : std::uint8_t {
     Text,          // C
@@ -54,11 +56,17 @@ struct DbfLayout {
 
 // Whether a field's value lies in the memo file beside the table.
 bool isMemoReading(FieldReading r);
+// The memo block a memo field's bytes (as DbfTable::raw gives them) point to, 0 for none; empty
+// when they are no block number.
+std::optional<std::uint32_t> memoBlockNumber(FieldReading r, std::string_view bytes);
 
 // Reads and validates the header of `file`. Throws DbError naming `path` and the fault.
 // The code page is `declared` when given (the alias setting or a .cpg file), else the one the
 // language-driver byte names, else, for byte 0, the one the text of the first records reads as
-// (guessCodePage). A code page that cannot be decoded (canDecode) is refused.
-DbfLayout readDbfLayout(std::string_view file, const std::string& path, std::optional<CodePage> declared);
+// (guessCodePage), with the text memos of those records in `memo` when it is given: a table may
+// hold its text beyond ASCII in memos alone. A code page that cannot be decoded (canDecode) is
+// refused.
+DbfLayout readDbfLayout(std::string_view file, const std::string& path, std::optional<CodePage> declared,
+                        const MemoFile* memo = nullptr);
 
 } // namespace db

@@ -156,6 +156,12 @@ struct DbfTable::Impl {
     };
     std::vector<Slot> fieldSlots;
 
+    // A guessed code page is guessed again with the text memos, once the memo file is open.
+    void regardMemosInGuess(std::string_view file) {
+        if (layout.codePageGuessed && memo)
+            layout = readDbfLayout(file, path, std::nullopt, memo.get());
+    }
+
     void finishOpen(std::string_view file) {
         records = file.data() + layout.headerLength;
         for (std::size_t i = 0; i < layout.fields.size(); ++i)
@@ -212,18 +218,11 @@ struct DbfTable::Impl {
     }
     // The block a memo field points to; 0 for none.
     std::uint32_t memoBlock(int field, std::string_view bytes) const {
-        if (layout.readings[std::size_t(field)] == FieldReading::BlockNumber)
-            return le32(bytes.data());
-        std::uint64_t block = 0;
-        bool digits = true;
-        for (std::size_t i = 0; i < bytes.size() && digits; ++i) {
-            digits = bytes[i] >= '0' && bytes[i] <= '9' && block <= 0xFFFFFFFFull;
-            block = block * 10 + std::uint64_t(bytes[i] - '0');
-        }
-        if (!digits || block > 0xFFFFFFFFull)
+        const auto block = memoBlockNumber(layout.readings[std::size_t(field)], bytes);
+        if (!block)
             throw DbError(platform::fill("Field %1 of table %2 holds no memo block number: \"%3\"",
                                          {layout.fields[std::size_t(field)].name, path, std::string(bytes)}));
-        return std::uint32_t(block);
+        return *block;
     }
     [[noreturn]] void refuse(int field, const char* reading) const {
         const DbfField& f = layout.fields[field];
@@ -254,6 +253,7 @@ std::shared_ptr<const DbfTable> DbfTable::open(const std::string& path, std::opt
             impl->memoFault = e.message();
         }
     }
+    impl->regardMemosInGuess(file);
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
@@ -276,6 +276,7 @@ std::shared_ptr<const DbfTable> DbfTable::openBytes(std::string bytes, const std
     } else {
         impl->missingMemo = memoName;
     }
+    impl->regardMemosInGuess(file);
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));
 }
