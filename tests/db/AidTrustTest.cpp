@@ -4,13 +4,13 @@
 // back, a change time moved), the cache file's header checksum covers the identity it names, and
 // rows kept of a file rewritten with its time put back are not read as the new file's.
 
-#include "AidBuildEvents.h"
 #include "AidCache.h"
 #include "Engine.h"
 #include "EnvironmentGuard.h"
 #include "QueryRunner.h"
 #include "StandardDirectory.h"
 #include "Statement.h"
+#include "TableReadEvents.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/dbf/DbfTable.h"
@@ -129,7 +129,7 @@ protected:
 // Changes tel.DBF from inside an aid's build: after the build's first block the other file is
 // written over it in place, after its second the original is put back with its modification time,
 // so that the file has the identity it was opened with and the build read blocks of both.
-class SwapDuringBuild : public db::AidBuildEvents {
+class SwapDuringBuild : public db::TableReadEvents {
 public:
     SwapDuringBuild(QString path, QByteArray original, QByteArray other)
         : path_(std::move(path)), original_(std::move(original)), other_(std::move(other)),
@@ -171,13 +171,13 @@ TEST_P(AidBuildTest, AnAidWhoseBuildSawTheTableChangeIsNeitherUsedNorSaved) {
     {
         auto swap = std::make_unique<SwapDuringBuild>(tel(), original, other);
         SwapDuringBuild* seam = swap.get();
-        auto previous = db::AidBuildEvents::set(std::move(swap));
+        auto previous = db::TableReadEvents::set(std::move(swap));
         db::Engine engine(dir.path().toStdString());
         const auto statement = engine.prepare("select count(*) from tel where nom = " +
                                               std::to_string(1'000'000 + inTheSecondBlock));
         EXPECT_THROW(statement->step(), db::DbError) << "what the build read may mix both files";
         EXPECT_FALSE(statement->changedTable().empty());
-        const auto ours = db::AidBuildEvents::set(std::move(previous)); // the seam, still to be asked
+        const auto ours = db::TableReadEvents::set(std::move(previous)); // the seam, still to be asked
         ASSERT_GE(seam->blocks(), 2)
             << "the other file was written, and the original put back, during the build";
     }

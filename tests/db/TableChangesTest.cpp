@@ -2,12 +2,15 @@
 // appended to, or replaced by rename. Whatever the moment, the reader gets the old file's answer,
 // the new file's, or a clear error naming the file: never a signal, never rows of both. Each case
 // runs on a file written just before it was opened, whose writes the kernel must report, and on one
-// last written an hour before, whose modification time tells them.
+// last written an hour before, whose modification time tells them. A kept row read while its file
+// is rewritten shows the old value, or none with a failure naming the file.
 
 #include "QueryRunner.h"
 #include "StandardDirectory.h"
+#include "TableReadEvents.h"
 #include "core/DbError.h"
 #include "db/Query.h"
+#include "db/dbf/DbfTable.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -225,6 +228,88 @@ TEST(LargeTableChangesTest, KeptRowsReadAfterTheFileChangedAreTheOldValuesOrAnEr
             EXPECT_FALSE(failures.isEmpty());
             for (const QString& failure : failures)
                 EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
+        }
+    }
+}
+
+// Writes other bytes over the file in place and puts its modification time back.
+void rewriteKeepingTime(const QString& path, const QByteArray& other) {
+    const QByteArray file = QFile::encodeName(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    writeInPlace(path, other, false);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+}
+
+// Rewrites the table at the first record a kept row reads of it, before that row asks anything.
+class RewriteBeforeRead : public db::TableReadEvents {
+public:
+    RewriteBeforeRead(QString path, QByteArray other) : path_(std::move(path)), other_(std::move(other)) {}
+    void aboutToReadKeptRow(const db::DbfTable& table) override {
+        if (done_ || QString::fromStdString(table.path()) != path_)
+            return;
+        done_ = true;
+        rewriteKeepingTime(path_, other_);
+    }
+    bool done() const { return done_; }
+
+private:
+    QString path_;
+    QByteArray other_;
+    bool done_ = false;
+};
+
+// A kept row read while the file is rewritten in place with its time put back: at the row's first
+// read, or between two values of the row. On a table small enough to be read in the mapping and
+// one whose shown records are copied out of it; each written just before it is opened (the
+// kernel's count of writes tells the change) and an hour before (its times do).
+TEST(KeptRowReadTest, AKeptRowShowsTheValuesOfTheFileReadOrNone) {
+    constexpr int kRow = 5; // not the current row, which the query read when it opened
+    for (const int records : {200, 120'000}) {
+        for (const bool aged : {false, true}) {
+            for (const bool betweenValues : {false, true}) {
+                SCOPED_TRACE(std::to_string(records) +
+                             (aged ? " records, written an hour before" : " records") +
+                             (betweenValues ? ", between two values" : ", before the row"));
+                TestDirectory dir;
+                writeStandard(dir);
+                const QString path = dir.file(QStringLiteral("tel.DBF"));
+                replaceFile(path, telBytes(subscribers(records, QStringLiteral("ПЕРВЫЙ"))));
+                if (aged)
+                    ageByAnHour(path);
+                const QByteArray other = telBytes(subscribers(records, QStringLiteral("ВТОРОЙ")));
+                QueryRunner runner(dir.path());
+                db::TQuery query(nullptr, QStringLiteral("Query1"));
+                query.setDatabase(&runner.database());
+                query.setSQL({QStringLiteral("select fm, nom from tel")});
+                QStringList failures;
+                QObject::connect(&query, &db::TQuery::readFailed, [&](const QString& m) { failures << m; });
+                query.Open();
+                query.fetchAll();
+                ASSERT_EQ(query.fetchedRowCount(), records);
+
+                QString shown;
+                if (betweenValues) {
+                    EXPECT_EQ(query.columnValue(kRow, 1).toInt(), 1000000 + kRow);
+                    rewriteKeepingTime(path, other);
+                    shown = query.columnValue(kRow, 0).toString();
+                } else {
+                    auto seam = std::make_unique<RewriteBeforeRead>(path, other);
+                    const RewriteBeforeRead* rewrite = seam.get();
+                    auto previous = db::TableReadEvents::set(std::move(seam));
+                    shown = query.columnValue(kRow, 0).toString();
+                    const auto ours = db::TableReadEvents::set(std::move(previous)); // still to be asked
+                    ASSERT_TRUE(rewrite->done());
+                }
+                EXPECT_TRUE(shown == QStringLiteral("ПЕРВЫЙ") || (shown.isEmpty() && !failures.isEmpty()))
+                    << shown.toStdString();
+                // Another row is read anew: the change is told.
+                EXPECT_TRUE(query.columnValue(kRow + 1, 0).toString().isEmpty());
+                EXPECT_FALSE(failures.isEmpty());
+                for (const QString& failure : failures)
+                    EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
+            }
         }
     }
 }

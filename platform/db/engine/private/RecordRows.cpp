@@ -2,12 +2,14 @@
 
 #include "DbfModule.h"
 #include "RecordValue.h"
+#include "TableReadEvents.h"
 #include "TableVersion.h"
 #include "core/DbError.h"
 #include "core/TextFill.h"
 #include "db/dbf/CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <string_view>
 
@@ -114,54 +116,58 @@ void RecordRows::append(sqlite3_stmt* stmt) {
 }
 
 CellValue RecordRows::cell(std::int64_t row, int column) const {
+    if (row != heldRow_)
+        holdRow(row);
     const Source& source = sources_[std::size_t(column)];
     const Table& table = tables_[std::size_t(source.table)];
-    const unsigned char* p =
-        blocks_[std::size_t(row / kRowsPerBlock)].get() + (row % kRowsPerBlock) * rowBytes_ + table.offset;
-    std::uint64_t stored = 0;
-    for (int b = 0; b < table.width; ++b)
-        stored |= std::uint64_t(p[b]) << (8 * b);
-    // The rows were read from the files as they were; a file changed in place since would give
-    // other records' values now. Each value asks the cheap question, each new row the full one.
-    const auto changed = [](const Table& t) {
-        throw DbError(platform::fill("Table %1 changed since it was read; run the search again",
-                                     {t.version->table().path()}));
-    };
-    if (table.version->table().writtenSinceOpen())
-        changed(table);
-    if (row != checkedRow_) {
-        for (const Table& t : tables_)
-            if (t.version->table().changedInPlace())
-                changed(t);
-        checkedRow_ = row;
-    }
-    if (stored == 0) // no record of this table joined the row
+    if (table.held == kNoRecord) // no record of this table joined the row
         return CellValue::null();
-    const auto record = std::uint32_t(stored - 1);
-    const CellValue value =
-        readRecordValue(*table.version, record, recordBytes(table, record), source.column, buffer_);
-    checkIntact(*table.version);
-    return value;
+    return readRecordValue(*table.version, table.held, table.copy.data(), source.column, buffer_);
 }
 
-// The rows shown of a large table are records scattered over its file: the first of them are
-// copied out of it (TableVersion::kCopiedRecords), the values of a long scroll or a report are read
-// in the mapping.
-const char* RecordRows::recordBytes(const Table& table, std::uint32_t record) const {
-    const DbfTable& file = table.version->table();
-    if (table.version->isSmall() || (copies_ >= TableVersion::kCopiedRecords && record != table.copied))
-        return file.record(record);
-    if (record != table.copied) {
-        table.copy.resize(std::size_t(file.recordLength()));
-        file.copyRecords(record, 1, table.copy.data());
-        table.copied = record;
-        ++copies_;
+// The rows were read from the files as they were; a file changed in place since would give other
+// records' values now. A row's records are copied out of their files, and only then are the files
+// asked whether they changed: the values of a row are those of one moment, and of the files read.
+void RecordRows::holdRow(std::int64_t row) const {
+    heldRow_ = -1;
+    const unsigned char* p =
+        blocks_[std::size_t(row / kRowsPerBlock)].get() + (row % kRowsPerBlock) * rowBytes_;
+    for (const Table& table : tables_) {
+        std::uint64_t stored = 0;
+        for (int b = 0; b < table.width; ++b)
+            stored |= std::uint64_t(p[table.offset + b]) << (8 * b);
+        table.held = stored == 0 ? kNoRecord : std::uint32_t(stored - 1);
+        if (table.held != kNoRecord) {
+            TableReadEvents::current().aboutToReadKeptRow(table.version->table());
+            copyRecord(table);
+            checkIntact(*table.version);
+        }
     }
-    return table.copy.data();
+    for (const Table& table : tables_)
+        if (table.version->table().changedInPlace())
+            throw DbError(platform::fill("Table %1 changed since it was read; run the search again",
+                                         {table.version->table().path()}));
+    heldRow_ = row;
+}
+
+// The rows shown of a large table are records scattered over its file: the first of them are read
+// out of it (TableVersion::kCopiedRecords), those of a long scroll or a report are copied from the
+// mapping.
+void RecordRows::copyRecord(const Table& table) const {
+    const DbfTable& file = table.version->table();
+    table.copy.resize(std::size_t(file.recordLength()));
+    if (!table.version->isSmall() && copies_ < TableVersion::kCopiedRecords) {
+        file.copyRecords(table.held, 1, table.copy.data());
+        ++copies_;
+    } else {
+        std::memcpy(table.copy.data(), file.record(table.held), table.copy.size());
+    }
 }
 
 void RecordRows::truncate(std::int64_t rows) {
     rows_ = std::min(rows_, rows);
+    if (heldRow_ >= rows_)
+        heldRow_ = -1;
     blocks_.resize(std::size_t((rows_ + kRowsPerBlock - 1) / kRowsPerBlock));
 }
 

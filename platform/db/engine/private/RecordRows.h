@@ -32,13 +32,14 @@ public:
     void truncate(std::int64_t rows) override;
 
 private:
+    static constexpr std::uint32_t kNoRecord = UINT32_MAX;
     struct Table {
         std::shared_ptr<const TableVersion> version;
         int width = 0;  // bytes of a record number (stored plus one; 0 is no record)
         int offset = 0; // in a row
-        // The record last read of a large table, copied out of the file (see recordBytes).
+        // The record of the row held (see holdRow), copied out of the file.
         mutable std::string copy;
-        mutable std::uint32_t copied = UINT32_MAX;
+        mutable std::uint32_t held = kNoRecord;
     };
     struct Source {
         int table = 0;  // index into tables_
@@ -47,7 +48,10 @@ private:
     static constexpr std::int64_t kRowsPerBlock = 16384;
 
     RecordRows(std::vector<Table> tables, std::vector<Source> sources, int visibleColumns);
-    const char* recordBytes(const Table& table, std::uint32_t record) const;
+    // Copies the records of a row out of their files, then makes sure no file changed meanwhile;
+    // throws DbError naming the file that did.
+    void holdRow(std::int64_t row) const;
+    void copyRecord(const Table& table) const;
 
     std::vector<Table> tables_;
     std::vector<Source> sources_; // per visible column
@@ -55,9 +59,9 @@ private:
     int rowBytes_ = 0;
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
     std::int64_t rows_ = 0;
-    mutable std::string buffer_;           // the text of the last value read
-    mutable std::int64_t checkedRow_ = -1; // the row whose files were last found unchanged
-    mutable std::uint32_t copies_ = 0;     // records copied out of the files (see recordBytes)
+    mutable std::string buffer_;        // the text of the last value read
+    mutable std::int64_t heldRow_ = -1; // the row whose records are copied, found unchanged
+    mutable std::uint32_t copies_ = 0;  // records read out of the files (see copyRecord)
 };
 
 } // namespace db

@@ -1,6 +1,6 @@
 #include "TableVersion.h"
 
-#include "AidBuildEvents.h"
+#include "TableReadEvents.h"
 #include "TextCollation.h"
 
 #include "core/TextFill.h"
@@ -185,7 +185,7 @@ void forEachRecord(const DbfTable& table, std::uint32_t from, std::uint32_t end,
         const char* record = block.data();
         for (std::uint32_t r = first; r < first + count; ++r, record += length)
             visit(record, r);
-        AidBuildEvents::current().blockRead(table);
+        TableReadEvents::current().blockRead(table);
     }
 }
 
