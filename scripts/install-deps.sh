@@ -15,7 +15,7 @@ build=(
 packaging=(dpkg-dev file librsvg2-bin ccache)
 runtime=(qt6-qpa-plugins libqt6svg6 fonts-urw-base35 fonts-paratype fonts-dejavu-core fonts-liberation2 qt6-translations-l10n)
 checks=(
-  clang libclang-rt-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils trayer openbox
   weston xwayland qt6-wayland cups cups-client printer-driver-cups-pdf hyperfine
   python3 python3-dbfread python3-dbf poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui

@@ -2,7 +2,8 @@
 # Builds the Debian package dist/kvarsel_<version>_<arch>.deb from a clean Release build of the
 # three programs (no tests or benchmarks), with Debian's hardening flags, through CPack.
 # Installs what the build needs first (scripts/install-deps.sh --package). The build folder is
-# build-package/ (or $KVARSEL_PACKAGE_BUILD_DIR); ccache is used when the machine has it.
+# build-package/ (or $KVARSEL_PACKAGE_BUILD_DIR); compiles go through ccache, which the package
+# check's repeated builds of one tree lean on.
 # The build is reproducible: two builds of one commit give the same bytes, whatever their folders.
 # Every time in it is SOURCE_DATE_EPOCH, by default the commit's time, which also dates the
 # version (see CMakeLists.txt); a working tree with changes not committed is dated now instead,
@@ -23,10 +24,7 @@ fi
 # Qt's resource compiler stores each file's time unless told this one.
 export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Debian's flags (stack protector, fortify, relro, bind-now), without -g: the package is stripped.
 cd "$root"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g

@@ -16,8 +16,10 @@ constexpr char requestLine[] = "come-forward\n";
 constexpr char tokenPrefix[] = "activation-token ";
 constexpr int silentPeerMs = 2000;
 
-bool isTokenText(const QByteArray& token) {
-    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+// An activation token as the desktop hands it out: printable ASCII, of a bounded size.
+bool isValidToken(const QByteArray& token) {
+    return !token.isEmpty() && token.size() <= ComeForwardListener::maxTokenBytes &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 bool fromThisUser(const QLocalSocket& socket) {
@@ -37,7 +39,7 @@ std::optional<QByteArray> parseRequest(const QByteArray& request) {
     if (!rest.startsWith(tokenPrefix) || !rest.endsWith('\n'))
         return std::nullopt;
     const QByteArray token = rest.mid(qsizetype(sizeof tokenPrefix - 1)).chopped(1);
-    if (token.isEmpty() || token.size() > ComeForwardListener::maxTokenBytes || !isTokenText(token))
+    if (!isValidToken(token))
         return std::nullopt;
     return token;
 }
@@ -46,8 +48,7 @@ std::optional<QByteArray> parseRequest(const QByteArray& request) {
 
 bool askOverSocketToComeForward(const QString& socketPath, const QByteArray& activationToken, int timeoutMs) {
     QByteArray request(requestLine);
-    if (!activationToken.isEmpty() && activationToken.size() <= ComeForwardListener::maxTokenBytes &&
-        isTokenText(activationToken))
+    if (isValidToken(activationToken))
         request += tokenPrefix + activationToken + '\n';
 
     const QDeadlineTimer deadline(timeoutMs);

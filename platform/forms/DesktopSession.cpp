@@ -43,11 +43,12 @@ DesktopSession DesktopSession::current() {
         // On a Wayland desktop an X11 client opens the session's Xwayland, $DISPLAY: the desktop is
         // the compositor's, whose native clients hold the claim under its name. (An X server does
         // not say it is an Xwayland before Xwayland 23; the session's environment does.)
-        const bool sessionXwayland = normalizedXDisplay(name) == normalizedXDisplay(qgetenv("DISPLAY")) &&
+        const QString xDisplay = normalizedXDisplay(name);
+        const QString wayland = waylandSocket();
+        const bool sessionXwayland = xDisplay == normalizedXDisplay(qgetenv("DISPLAY")) &&
                                      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-                                     QFileInfo(waylandSocket()).exists();
-        return {sessionXwayland ? QStringLiteral("wayland ") + waylandSocket()
-                                : QStringLiteral("x11 ") + normalizedXDisplay(name),
+                                     QFileInfo(wayland).exists();
+        return {sessionXwayland ? QStringLiteral("wayland ") + wayland : QStringLiteral("x11 ") + xDisplay,
                 name};
     }
     if (platform.startsWith(QLatin1String("wayland")))

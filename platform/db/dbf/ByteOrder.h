@@ -15,6 +15,10 @@ inline std::uint32_t le32(const char* p) {
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
            std::uint32_t(b[3]) << 24;
 }
+inline std::uint16_t be16(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint16_t(b[0] << 8 | b[1]);
+}
 inline std::uint32_t be32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return std::uint32_t(b[3]) | std::uint32_t(b[2]) << 8 | std::uint32_t(b[1]) << 16 |

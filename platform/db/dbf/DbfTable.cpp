@@ -146,8 +146,7 @@ struct DbfTable::Impl {
     DbfLayout layout;
     const char* records = nullptr;
     std::unique_ptr<MemoFile> memo; // when the table has memo fields and the file is there, or
-    std::string memoFault;          // why it cannot be read, or empty when it is missing:
-    std::string missingMemo;        // the name it would have
+    std::string memoFault;          // why it cannot be read, or empty when it is missing
 
     // What a scan needs of each field, packed together.
     struct Slot {
@@ -190,7 +189,8 @@ struct DbfTable::Impl {
             throw DbError(
                 memoFault.empty()
                     ? platform::fill("Field %1 of table %2 is a memo, but its memo file %3 is missing",
-                                     {layout.fields[std::size_t(field)].name, path, missingMemo})
+                                     {layout.fields[std::size_t(field)].name, path,
+                                      MemoFile::expectedBeside(path, layout.version)})
                     : memoFault);
         return *memo;
     }
@@ -248,7 +248,6 @@ std::shared_ptr<const DbfTable> DbfTable::open(const std::string& path, std::opt
         // A memo file that cannot be read fails the statements that read a memo field, not the table.
         try {
             impl->memo = MemoFile::openBeside(impl->path, impl->layout.version);
-            impl->missingMemo = MemoFile::expectedBeside(impl->path, impl->layout.version);
         } catch (const DbError& e) {
             impl->memoFault = e.message();
         }
@@ -266,16 +265,9 @@ std::shared_ptr<const DbfTable> DbfTable::openBytes(std::string bytes, const std
     impl->bytes = std::move(bytes);
     const std::string_view file(impl->bytes);
     impl->layout = readDbfLayout(file, name, codePage);
-    const std::string memoName = MemoFile::expectedBeside(name, impl->layout.version);
-    if (memo) {
-        const bool foxPro = memoName.ends_with(".fpt");
-        impl->memo = MemoFile::fromBytes(std::move(*memo), memoName,
-                                         foxPro                         ? MemoFile::Format::FoxPro
-                                         : impl->layout.version == 0x83 ? MemoFile::Format::DBase3
-                                                                        : MemoFile::Format::DBase4);
-    } else {
-        impl->missingMemo = memoName;
-    }
+    if (memo)
+        impl->memo = MemoFile::fromBytes(
+            std::move(*memo), MemoFile::expectedBeside(name, impl->layout.version), impl->layout.version);
     impl->regardMemosInGuess(file);
     impl->finishOpen(file);
     return std::shared_ptr<const DbfTable>(new DbfTable(std::move(impl)));

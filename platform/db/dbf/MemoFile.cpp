@@ -40,6 +40,12 @@ bool isFoxProVersion(std::uint8_t version) {
     return (version >= 0x30 && version <= 0x32) || version == 0xF5;
 }
 
+MemoFile::Format formatOf(bool foxPro, std::uint8_t tableVersion) {
+    return foxPro                 ? MemoFile::Format::FoxPro
+           : tableVersion == 0x83 ? MemoFile::Format::DBase3
+                                  : MemoFile::Format::DBase4;
+}
+
 } // namespace
 
 std::string MemoFile::expectedBeside(const std::string& tablePath, std::uint8_t tableVersion) {
@@ -52,17 +58,17 @@ std::unique_ptr<MemoFile> MemoFile::openBeside(const std::string& tablePath, std
         const std::string path = stem + c.suffix;
         if (!isFile(path))
             continue;
-        const Format format = c.foxPro               ? Format::FoxPro
-                              : tableVersion == 0x83 ? Format::DBase3
-                                                     : Format::DBase4;
         auto mapping = FileMapping::open(path);
-        return std::unique_ptr<MemoFile>(new MemoFile(path, std::move(mapping), {}, format));
+        return std::unique_ptr<MemoFile>(
+            new MemoFile(path, std::move(mapping), {}, formatOf(c.foxPro, tableVersion)));
     }
     return nullptr;
 }
 
-std::unique_ptr<MemoFile> MemoFile::fromBytes(std::string bytes, std::string name, Format format) {
-    return std::unique_ptr<MemoFile>(new MemoFile(std::move(name), nullptr, std::move(bytes), format));
+std::unique_ptr<MemoFile> MemoFile::fromBytes(std::string bytes, std::string name,
+                                              std::uint8_t tableVersion) {
+    return std::unique_ptr<MemoFile>(new MemoFile(std::move(name), nullptr, std::move(bytes),
+                                                  formatOf(isFoxProVersion(tableVersion), tableVersion)));
 }
 
 MemoFile::MemoFile(std::string path, std::unique_ptr<FileMapping> mapping, std::string bytes, Format format)
@@ -71,11 +77,9 @@ MemoFile::MemoFile(std::string path, std::unique_ptr<FileMapping> mapping, std::
     if (file_.size() < kHeaderBlock && format_ != Format::DBase3)
         return; // every block read names the fault
     if (format_ == Format::FoxPro) {
-        const auto* b = reinterpret_cast<const unsigned char*>(file_.data());
-        blockSize_ = std::size_t(b[6] << 8 | b[7]);
+        blockSize_ = bytes::be16(file_.data() + 6);
     } else if (format_ == Format::DBase4) {
-        const auto* b = reinterpret_cast<const unsigned char*>(file_.data());
-        const std::size_t declared = std::size_t(b[20] | b[21] << 8);
+        const std::size_t declared = bytes::le16(file_.data() + 20);
         blockSize_ = declared == 0 ? kHeaderBlock : declared;
     }
 }

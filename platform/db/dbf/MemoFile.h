@@ -27,8 +27,10 @@ public:
     static std::unique_ptr<MemoFile> openBeside(const std::string& tablePath, std::uint8_t tableVersion);
     // Where openBeside looks first: the name messages give for a memo file that is missing.
     static std::string expectedBeside(const std::string& tablePath, std::uint8_t tableVersion);
-    // The same over bytes in memory (tests, fuzzing); `name` stands for the path in messages.
-    static std::unique_ptr<MemoFile> fromBytes(std::string bytes, std::string name, Format format);
+    // The same over bytes in memory (tests, fuzzing), in the format a table of that version byte
+    // writes; `name` stands for the path in messages.
+    static std::unique_ptr<MemoFile> fromBytes(std::string bytes, std::string name,
+                                               std::uint8_t tableVersion);
     ~MemoFile();
 
     const std::string& path() const { return path_; }

@@ -81,7 +81,6 @@ public:
 
 private:
     void start();
-    void chooseRows();
     void fetchBatch(std::int64_t rows);
     void drain();
 

@@ -200,8 +200,8 @@ int Engine::declareColumns(sqlite3* db, const char* schema) {
     return rc;
 }
 
-std::map<std::string, std::string> Engine::tableFiles() {
-    std::map<std::string, std::string> found; // table name -> file
+std::map<std::string, Engine::TableFile> Engine::tableFiles() {
+    std::map<std::string, TableFile> found;
     DIR* listing = opendir(folder_.c_str());
     if (!listing) {
         listingError_ = std::strerror(errno);
@@ -220,16 +220,17 @@ std::map<std::string, std::string> Engine::tableFiles() {
         std::string path = folder_ + '/' + name;
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            found.try_emplace(lowerText(platform::paths::completeBaseName(name)), std::move(path));
+            found.try_emplace(lowerText(platform::paths::completeBaseName(name)),
+                              TableFile{std::move(path), identityOf(st)});
     }
     return found;
 }
 
 void Engine::synchronize() {
-    const std::map<std::string, std::string> found = tableFiles();
+    const std::map<std::string, TableFile> found = tableFiles();
     std::map<std::string, FileIdentity> changed; // a default identity: the file is gone
-    for (const auto& [name, path] : found) {
-        const FileIdentity identity = fileIdentity(path);
+    for (const auto& [name, file] : found) {
+        const auto& [path, identity] = file;
         const auto it = tables_.find(name);
         // A version whose file changed in place is let go even when the file now looks as it did
         // when opened: its aids may have been built from both.
@@ -247,7 +248,7 @@ void Engine::synchronize() {
     drainStatements();
     for (const auto& [name, identity] : changed) {
         if (const auto f = found.find(name); f != found.end()) {
-            reopen(name, f->second, identity);
+            reopen(name, f->second.path, identity);
         } else {
             if (tables_[name].slot)
                 dropTable(name);

@@ -58,7 +58,11 @@ private:
     std::shared_ptr<TableSlot> slotFor(const std::string& tableName) override;
     void reading(const std::shared_ptr<const TableVersion>& version) override;
     int declareColumns(sqlite3* db, const char* schema) override;
-    std::map<std::string, std::string> tableFiles(); // table name -> file, as the folder is now
+    struct TableFile {
+        std::string path;
+        FileIdentity identity; // as the folder's listing found it
+    };
+    std::map<std::string, TableFile> tableFiles(); // by table name, as the folder is now
     void synchronize();
     void reopen(const std::string& name, const std::string& path, const FileIdentity& identity);
     void drainStatements();
