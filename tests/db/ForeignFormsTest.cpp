@@ -15,12 +15,9 @@ using kvtest::TestDirectory;
 
 namespace {
 
+using dbftest::be32;
 using dbftest::Family;
 using dbftest::RawTable;
-
-std::string be32(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
 
 // A Visual FoxPro table of every kind of column the reader reads whole, with its .fpt.
 RawTable foxProTable() {

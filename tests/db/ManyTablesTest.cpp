@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using kvtest::plainSubscribers;
 using kvtest::replaceFile;
 using kvtest::SubscriberRow;
 using kvtest::telBytes;
@@ -20,14 +21,6 @@ using kvtest::TestDirectory;
 namespace {
 
 constexpr int kOtherTables = 1100;
-
-std::vector<SubscriberRow> subscribers(int count) {
-    std::vector<SubscriberRow> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({1000000 + i, QStringLiteral("ПЕРВЫЙ"), QStringLiteral("ИМЯ"), QString(), QString(),
-                        QStringLiteral("1"), i % 100, QString(), 0, 1});
-    return rows;
-}
 
 // Each table keeps its file open: the folder needs more descriptors than a shell gives by default.
 bool allowDescriptors(rlim_t wanted) {
@@ -47,11 +40,11 @@ TEST(ManyTablesTest, ATableCutShortUnderAStatementIsAnErrorHoweverManyTablesTheF
         GTEST_SKIP() << "too few file descriptors allowed";
     TestDirectory dir;
     writeStandard(dir);
-    const QByteArray small = telBytes(subscribers(3));
+    const QByteArray small = telBytes(plainSubscribers(3, QStringLiteral("ПЕРВЫЙ")));
     for (int i = 0; i < kOtherTables; ++i)
         dir.writeBytes(QStringLiteral("a%1.DBF").arg(i, 4, 10, QLatin1Char('0')), small);
     const QString path = dir.file(QStringLiteral("tel.DBF"));
-    replaceFile(path, telBytes(subscribers(20000)));
+    replaceFile(path, telBytes(plainSubscribers(20000, QStringLiteral("ПЕРВЫЙ"))));
 
     QueryRunner runner(dir.path());
     db::TQuery query(nullptr, QStringLiteral("Query1"));

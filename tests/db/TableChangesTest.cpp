@@ -24,6 +24,7 @@
 #include <tuple>
 #include <unistd.h>
 
+using kvtest::plainSubscribers;
 using kvtest::replaceFile;
 using kvtest::SubscriberRow;
 using kvtest::telBytes;
@@ -34,16 +35,8 @@ namespace {
 constexpr int kRecords = 20000; // a few milliseconds of reading
 constexpr int kTrials = 15;     // per change, for the race with a reading statement
 
-std::vector<SubscriberRow> subscribers(int count, const QString& surname, int from = 0) {
-    std::vector<SubscriberRow> rows;
-    for (int i = from; i < from + count; ++i)
-        rows.push_back({1000000 + i, surname, QStringLiteral("ИМЯ"), QString(), QString(),
-                        QStringLiteral("1"), i % 100, QString(), 0, 1});
-    return rows;
-}
-
 const QByteArray& oldBytes() {
-    static const QByteArray bytes = telBytes(subscribers(kRecords, QStringLiteral("ПЕРВЫЙ")));
+    static const QByteArray bytes = telBytes(plainSubscribers(kRecords, QStringLiteral("ПЕРВЫЙ")));
     return bytes;
 }
 
@@ -64,10 +57,10 @@ struct Change {
 };
 
 std::vector<Change> changes() {
-    const QByteArray packed = telBytes(subscribers(kRecords / 4, QStringLiteral("ВТОРОЙ")));
-    const QByteArray sameSize = telBytes(subscribers(kRecords, QStringLiteral("ВТОРОЙ")));
-    std::vector<SubscriberRow> longer = subscribers(kRecords, QStringLiteral("ПЕРВЫЙ"));
-    for (const SubscriberRow& r : subscribers(100, QStringLiteral("ВТОРОЙ"), kRecords))
+    const QByteArray packed = telBytes(plainSubscribers(kRecords / 4, QStringLiteral("ВТОРОЙ")));
+    const QByteArray sameSize = telBytes(plainSubscribers(kRecords, QStringLiteral("ВТОРОЙ")));
+    std::vector<SubscriberRow> longer = plainSubscribers(kRecords, QStringLiteral("ПЕРВЫЙ"));
+    for (const SubscriberRow& r : plainSubscribers(100, QStringLiteral("ВТОРОЙ"), kRecords))
         longer.push_back(r);
     const QByteArray appended = telBytes(longer);
     const QString quarter = QString::number(kRecords / 4), all = QString::number(kRecords);
@@ -196,8 +189,8 @@ TEST(LargeTableChangesTest, KeptRowsReadAfterTheFileChangedAreTheOldValuesOrAnEr
     TestDirectory dir;
     writeStandard(dir);
     const QString path = dir.file("tel.DBF");
-    const QByteArray old = telBytes(subscribers(kLargeRecords, QStringLiteral("ПЕРВЫЙ")));
-    const QByteArray sameSize = telBytes(subscribers(kLargeRecords, QStringLiteral("ВТОРОЙ")));
+    const QByteArray old = telBytes(plainSubscribers(kLargeRecords, QStringLiteral("ПЕРВЫЙ")));
+    const QByteArray sameSize = telBytes(plainSubscribers(kLargeRecords, QStringLiteral("ВТОРОЙ")));
     const Change cases[] = {
         {"truncate",
          [](const QString& p) { ASSERT_EQ(::truncate(QFile::encodeName(p).constData(), 4096), 0); },
@@ -275,10 +268,10 @@ TEST(KeptRowReadTest, AKeptRowShowsTheValuesOfTheFileReadOrNone) {
                 TestDirectory dir;
                 writeStandard(dir);
                 const QString path = dir.file(QStringLiteral("tel.DBF"));
-                replaceFile(path, telBytes(subscribers(records, QStringLiteral("ПЕРВЫЙ"))));
+                replaceFile(path, telBytes(plainSubscribers(records, QStringLiteral("ПЕРВЫЙ"))));
                 if (aged)
                     ageByAnHour(path);
-                const QByteArray other = telBytes(subscribers(records, QStringLiteral("ВТОРОЙ")));
+                const QByteArray other = telBytes(plainSubscribers(records, QStringLiteral("ВТОРОЙ")));
                 QueryRunner runner(dir.path());
                 db::TQuery query(nullptr, QStringLiteral("Query1"));
                 query.setDatabase(&runner.database());

@@ -9,20 +9,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using kvtest::plainSubscribers;
 using kvtest::replaceFile;
 using kvtest::SubscriberRow;
 using kvtest::telBytes;
 using kvtest::TestDirectory;
 
 namespace {
-
-std::vector<SubscriberRow> subscribers(int count, const QString& surname) {
-    std::vector<SubscriberRow> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({1000000 + i, surname, QStringLiteral("ИМЯ"), QString(), QString(),
-                        QStringLiteral("1"), i % 100, QString(), 0, 1});
-    return rows;
-}
 
 class TableFilesTest : public ::testing::Test {
 protected:
@@ -34,21 +27,21 @@ protected:
 
 TEST_F(TableFilesTest, AReplacedTableIsReadAgainAtTheNextStatement) {
     EXPECT_EQ(count("tel"), "10");
-    replaceFile(dir.file("tel.DBF"), telBytes(subscribers(3, "НОВИКОВ")));
+    replaceFile(dir.file("tel.DBF"), telBytes(plainSubscribers(3, "НОВИКОВ")));
     EXPECT_EQ(count("tel"), "3");
     EXPECT_EQ(runner.column("select distinct fm from tel"), QStringList({"НОВИКОВ"}));
-    dir.writeTel(subscribers(4, "СТАРОВ")); // rewritten in place
+    dir.writeTel(plainSubscribers(4, "СТАРОВ")); // rewritten in place
     EXPECT_EQ(count("tel"), "4");
 }
 
 TEST_F(TableFilesTest, AnOpenResultKeepsTheRowsOfTheFileItStartedOn) {
-    dir.writeTel(subscribers(1000, "ПЕРВЫЙ"));
+    dir.writeTel(plainSubscribers(1000, "ПЕРВЫЙ"));
     db::TQuery query(nullptr, QStringLiteral("Query1"));
     query.setDatabase(&runner.database());
     query.setSQL({"select fm from tel"});
     query.Open();
     ASSERT_TRUE(query.canFetchMore());
-    replaceFile(dir.file("tel.DBF"), telBytes(subscribers(5, "ВТОРОЙ")));
+    replaceFile(dir.file("tel.DBF"), telBytes(plainSubscribers(5, "ВТОРОЙ")));
     EXPECT_EQ(count("tel"), "5");
     query.Last();
     EXPECT_EQ(query.RecNo(), 999);
@@ -67,7 +60,7 @@ TEST_F(TableFilesTest, TablesComeAndGoWithTheirFiles) {
     QFile::remove(dir.file("tel.DBF"));
     EXPECT_EQ(errorOf([&] { count("tel"); }),
               QStringLiteral("Table tel does not exist: no file tel.DBF in %1").arg(dir.path()));
-    dir.writeTel(subscribers(2, "ВЕРНУВШИЙСЯ"), QStringLiteral("TEL.dbf")); // any case of the name
+    dir.writeTel(plainSubscribers(2, "ВЕРНУВШИЙСЯ"), QStringLiteral("TEL.dbf")); // any case of the name
     EXPECT_EQ(count("tel"), "2");
     EXPECT_EQ(count("TEL"), "2");
     dir.writeUlica({{1, QStringLiteral("НОВАЯ УЛ.")}}, QStringLiteral("ulica2.dbf"));
@@ -89,7 +82,7 @@ struct BadFile {
 };
 
 QByteArray validTel() {
-    return telBytes(subscribers(3, "ИВАНОВ"));
+    return telBytes(plainSubscribers(3, "ИВАНОВ"));
 }
 
 QByteArray withLe16(QByteArray bytes, int at, int value) {

@@ -86,6 +86,10 @@ std::string le32(std::uint32_t value) {
     return s;
 }
 
+std::string be32(std::uint32_t value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
 std::string le64(std::uint64_t value) {
     return le32(std::uint32_t(value)) + le32(std::uint32_t(value >> 32));
 }

@@ -37,6 +37,7 @@ std::string record(const RawTable& table, const std::vector<std::string>& values
 void putLe16(QByteArray& bytes, int at, std::uint16_t value);
 void putLe32(QByteArray& bytes, int at, std::uint32_t value);
 std::string le32(std::uint32_t value);
+std::string be32(std::uint32_t value); // as FoxPro's memo files hold them
 std::string le64(std::uint64_t value);
 
 } // namespace dbftest

@@ -16,6 +16,7 @@
 
 using db::CodePage;
 using db::DbfTable;
+using dbftest::be32;
 using dbftest::Family;
 using dbftest::RawTable;
 
@@ -358,10 +359,6 @@ TEST(ColumnTypes, AVisualFoxProFieldItsNullFlagsMarkReadsAsNull) {
     EXPECT_EQ(table->logical(1, 1), true);
     ASSERT_TRUE(table->wholeValueIn(table->record(1), 2, value));
     EXPECT_EQ(value, "abcd");
-}
-
-std::string be32(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
 
 struct MemoCase {

@@ -31,6 +31,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
+std::vector<SubscriberRow> plainSubscribers(int count, const QString& surname, int from) {
+    std::vector<SubscriberRow> rows;
+    for (int i = from; i < from + count; ++i)
+        rows.push_back({1000000 + i, surname, QStringLiteral("ИМЯ"), QString(), QString(),
+                        QStringLiteral("1"), i % 100, QString(), 0, 1});
+    return rows;
+}
+
 std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& shape) {
     QRandomGenerator random{shape.seed};
     const auto number = [&](int place) -> QVariant {

@@ -62,6 +62,8 @@ struct RandomSubscribers {
     int deletedStep = 0;     // every record whose place is a multiple of it is deleted
 };
 std::vector<SubscriberRow> randomSubscribers(const RandomSubscribers& shape);
+// `count` subscribers of one surname, numbered 1000000 + i for i from `from`, all on street 1.
+std::vector<SubscriberRow> plainSubscribers(int count, const QString& surname, int from = 0);
 
 // Fields made wider (or narrower) than the directory's own, by name, for a table that holds other
 // values on purpose: {{"VECH", 2}} for an evening flag of -1.
